@@ -45,7 +45,7 @@ ParamInfo InfoOf(const avxParamData& d) {
     i.label = d.label;
     i.key = d.key;
     i.address = d.address;
-    i.group = d.group;
+    i.group = d.group != nullptr ? d.group->address : "";
     i.size = d.size;
     i.minimum = d.minimum;
     i.maximum = d.maximum;

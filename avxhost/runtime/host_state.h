@@ -27,7 +27,7 @@ struct avxParamData {
     bool touched = false;
     int activeKey = -1;
     std::string address;
-    std::string group;
+    const avxParamData* group = nullptr;  // the group it was added to
     avxhost::Value defaultValue;
     avxhost::Value constant;             // the value while the effect has no keys
     std::vector<avxhost::Value> values;  // one per effect key

@@ -51,7 +51,7 @@ bool avxInstance_v1::AddParameter(avxParameter* parameter, avxParameter* group) 
             delete parameter;
             return false;
         }
-        d->group = group->Data()->address;
+        d->group = group->Data();
     }
     // Repeated keys are addressed as key#n, counting from 1.
     int seen = 0;
