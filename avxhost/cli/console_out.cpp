@@ -1,0 +1,29 @@
+#include <cerrno>
+#include <cstring>
+
+#include "commands.h"
+
+namespace avxhost {
+
+ConsoleOut::ConsoleOut(const std::string& file) {
+    if (file.empty()) return;
+    mFile = std::fopen(file.c_str(), "w");
+    if (mFile == nullptr) throw Error("cannot write console file " + file + ": " + std::strerror(errno));
+}
+
+ConsoleOut::~ConsoleOut() {
+    if (mFile != nullptr) std::fclose(mFile);
+}
+
+void ConsoleOut::Write(const std::string& text) {
+    if (mFile != nullptr) {
+        std::fputs(text.c_str(), mFile);
+        std::fflush(mFile);
+        return;
+    }
+    if (beforeWrite) beforeWrite();
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace avxhost

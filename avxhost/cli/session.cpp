@@ -1,0 +1,178 @@
+#include "session.h"
+
+#include "plugin_path.h"
+#include "reader.h"
+#include "values.h"
+
+namespace avxhost {
+
+namespace {
+
+std::string Where(const Project& p, const std::string& field) {
+    return p.path.empty() ? field : p.path + ": " + field;
+}
+
+// Inputs named in the project go to their inputs; unnamed ones fill the
+// effect's required inputs in order, then the optional ones.
+std::vector<std::pair<int, std::string>> AssignInputs(const Project& p, const Effect& e) {
+    std::vector<std::pair<int, std::string>> assigned;
+    std::vector<bool> used(e.Inputs().size(), false);
+    auto slot = [&](int index) {
+        for (size_t i = 0; i < e.Inputs().size(); i++)
+            if (e.Inputs()[i].index == index) return i;
+        return e.Inputs().size();
+    };
+    for (const auto& [key, media] : p.inputs) {
+        if (key.empty()) continue;
+        int index;
+        try {
+            index = e.InputIndex(key);
+        } catch (const Error& err) {
+            throw Error(Where(p, "inputs." + key) + ": " + err.what());
+        }
+        if (used[slot(index)]) throw Error(Where(p, "inputs." + key) + ": input given twice");
+        used[slot(index)] = true;
+        assigned.emplace_back(index, media);
+    }
+    for (const auto& [key, media] : p.inputs) {
+        if (!key.empty()) continue;
+        size_t pick = e.Inputs().size();
+        for (bool required : {true, false})
+            for (size_t i = 0; i < e.Inputs().size() && pick == e.Inputs().size(); i++)
+                if (!used[i] && e.Inputs()[i].required == required) pick = i;
+        if (pick == e.Inputs().size())
+            throw Error("more clips than " + e.Identity().name + " has inputs (" +
+                        std::to_string(e.Inputs().size()) + ")");
+        used[pick] = true;
+        assigned.emplace_back(e.Inputs()[pick].index, media);
+    }
+    for (size_t i = 0; i < e.Inputs().size(); i++)
+        if (e.Inputs()[i].required && !used[i])
+            throw Error(Where(p, "inputs") + ": " + e.Identity().name + " needs a clip on input \"" +
+                        e.Inputs()[i].key + "\"");
+    return assigned;
+}
+
+}  // namespace
+
+std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
+    auto s = std::make_unique<Session>();
+    s->project = std::move(project);
+    Project& p = s->project;
+    auto plugin = Plugin::Load(FindPlugin(p.effect));
+    if (p.model >= plugin->ModelCount())
+        throw Error(Where(p, "model") + ": " + p.effect + " has " + std::to_string(plugin->ModelCount()) +
+                    " model(s), numbered from 0");
+    s->effect = std::make_unique<Effect>(plugin, p.model);
+    Effect& e = *s->effect;
+    if (p.description) e.SetHostDescription(*p.description);
+
+    // Clips: the first required input sets the size the others are scaled to.
+    auto assigned = AssignInputs(p, e);
+    std::stable_sort(assigned.begin(), assigned.end(), [&](const auto& a, const auto& b) {
+        auto required = [&](int index) {
+            for (const auto& in : e.Inputs())
+                if (in.index == index) return in.required;
+            return false;
+        };
+        return required(a.first) && !required(b.first);
+    });
+    std::shared_ptr<Clip> main;
+    for (const auto& [index, media] : assigned) {
+        OpenOptions options;
+        if (main) {
+            options.width = main->Width();
+            options.height = main->Height();
+        }
+        auto clip = OpenClip(media, options);
+        if (!main) main = clip;
+        e.AttachClip(index, clip);
+    }
+
+    // The timeline: what the project says, else what the main clip says.
+    Timeline t;
+    if (main) {
+        bool interlaced = main->FieldOrder() >= 0;
+        t.videoType = interlaced ? (main->Height() == 576 || main->Height() == 608 ? avxVideo625 : avxVideo525)
+                                 : avxVideoProgressive;
+        t.dominance = interlaced ? main->FieldOrder() : avxFieldOdd;
+    }
+    if (p.videoType) t.videoType = *p.videoType;
+    if (o.videoType) t.videoType = *o.videoType;
+    t.fieldMode = t.videoType == avxVideoProgressive ? avxFieldModeFrames : avxFieldModeFields;
+    if (p.fieldMode) t.fieldMode = *p.fieldMode;
+    if (o.fieldMode) t.fieldMode = *o.fieldMode;
+    if (p.dominance) t.dominance = *p.dominance;
+    if (o.dominance) t.dominance = *o.dominance;
+    if (p.rate) t.rate = *p.rate;
+    if (p.length) t.length = *p.length;
+    if (p.instanceType) t.instanceType = *p.instanceType;
+    e.SetTimeline(t);
+    s->timeline = e.ResolvedTimeline();
+
+    // Keyframes, then the values on them.
+    if (!o.keys.empty()) p.keyframes = o.keys;
+    if (p.keyframes) {
+        try {
+            e.SetKeyframes(*p.keyframes);
+        } catch (const Error& err) {
+            throw Error(Where(p, "keyframes") + ": " + err.what());
+        }
+    }
+    json values = p.parameters;
+    for (const auto& set : o.sets) {
+        auto [key, text] = SplitAssignment(set, "--set");
+        values[key] = JsonFromText(e.Parameter(key), text);
+    }
+    const size_t keys = e.Keyframes().size();
+    for (const auto& item : values.items()) {
+        const std::string field = Where(p, "parameters." + item.key());
+        const ParamInfo* info = nullptr;
+        try {
+            info = &e.Parameter(item.key());
+        } catch (const Error& err) {
+            throw Error(field + ": " + err.what());
+        }
+        std::vector<Value> v = SettingFromJson(*info, item.value(), keys, field);
+        try {
+            if (v.size() == 1) e.SetValue(item.key(), v[0]);
+            else
+                for (size_t k = 0; k < v.size(); k++) e.SetValueAt(item.key(), static_cast<int>(k), v[k]);
+        } catch (const Error& err) {
+            throw Error(field + ": " + err.what());
+        }
+    }
+    if (p.instanceData) e.SetInstanceData(*p.instanceData);
+    return s;
+}
+
+bool WriteBack(Session& s) {
+    Project& p = s.project;
+    Effect& e = *s.effect;
+    const Project before = p;
+    json params = json::object();
+    // Parameters the project named keep their place; others join when they
+    // are no longer at their default.
+    for (const auto& item : p.parameters.items()) params[e.Parameter(item.key()).address] = nullptr;
+    for (const auto& info : e.Parameters()) {
+        if (info.kind == avxKindGroup) continue;
+        std::vector<Value> perKey;
+        for (size_t k = 0; k < e.Keyframes().size(); k++)
+            perKey.push_back(e.GetValueAt(info.address, static_cast<int>(k)));
+        if (perKey.empty()) perKey.push_back(e.GetValue(info.address, 0.0));
+        bool atDefault = true;
+        for (const auto& v : perKey) atDefault = atDefault && v == info.defaultValue;
+        if (!params.contains(info.address) && atDefault) continue;
+        params[info.address] = SettingToJson(info, perKey);
+    }
+    p.parameters = params;
+    if (e.HasInstanceData()) p.instanceData = e.InstanceData();
+    if (p.keyframes || e.Keyframes() != std::vector<double>{0.0, 1.0}) p.keyframes = e.Keyframes();
+    if (p.parameters == before.parameters && p.instanceData == before.instanceData &&
+        p.keyframes == before.keyframes)
+        return false;
+    SaveProject(p);
+    return true;
+}
+
+}  // namespace avxhost
