@@ -167,7 +167,10 @@ bool WriteBack(Session& s) {
     }
     p.parameters = params;
     if (e.HasInstanceData()) p.instanceData = e.InstanceData();
-    if (p.keyframes || e.Keyframes() != std::vector<double>{0.0, 1.0}) p.keyframes = e.Keyframes();
+    // Keyed values only read right beside the key times they belong to.
+    bool keyed = false;
+    for (const auto& item : params.items()) keyed = keyed || e.IsKeyed(item.key());
+    if (p.keyframes || keyed || e.Keyframes() != std::vector<double>{0.0, 1.0}) p.keyframes = e.Keyframes();
     if (p.parameters == before.parameters && p.instanceData == before.instanceData &&
         p.keyframes == before.keyframes)
         return false;
