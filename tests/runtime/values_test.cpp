@@ -171,7 +171,9 @@ TEST(Values, InstanceDataRoundTripsAnyBytes) {
         const void* data = e->Instance()->GetInstanceData(&size);
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(size, static_cast<int32_t>(block.size()));
-        if (!block.empty()) EXPECT_EQ(std::memcmp(data, block.data(), block.size()), 0);
+        if (!block.empty()) {
+            EXPECT_EQ(std::memcmp(data, block.data(), block.size()), 0);
+        }
     }
     // The effect stores its own, and reads it back at the next Execute.
     const char text[] = "colour=2";
