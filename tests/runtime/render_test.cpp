@@ -110,12 +110,17 @@ TEST(Render, ConsoleLinesArriveInOrderAtTheSinkToo) {
     Picture out;
     e->Render(0, out);
     e->Render(1, out);
+    e->SetHostDescription({"Studio", "2.0", "DV Pro", ""});
+    e->Render(2, out);
+    e->SetHostDescription({"avxhost", "1.0", "", ""});
     const auto& console = e->Console();
-    ASSERT_EQ(console.size(), 6u);
+    ASSERT_EQ(console.size(), 12u);
     EXPECT_EQ(console[0].rfind("frame=0 ", 0), 0u);
     EXPECT_EQ(console[1].rfind("host total=5 rate=25.000 video=0 fieldmode=0", 0), 0u);
-    EXPECT_EQ(console[2], "input=6x5 output=6x5 matte=0\n");
-    EXPECT_EQ(console[3].rfind("frame=1 ", 0), 0u);
+    EXPECT_EQ(console[2], "description=avxhost|1.0||\n");
+    EXPECT_EQ(console[3], "input=6x5 output=6x5 matte=0\n");
+    EXPECT_EQ(console[4].rfind("frame=1 ", 0), 0u);
+    EXPECT_EQ(console[10], "description=Studio|2.0|DV Pro|\n");
     EXPECT_EQ(sunk, console);
 }
 

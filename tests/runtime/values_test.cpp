@@ -101,6 +101,14 @@ TEST(Values, NewKeyTimesKeepTheCurveAndAnEffectCanAddAKey) {
     EXPECT_EQ(e->Keyframes(), (std::vector<double>{0.0, 0.25, 0.625, 1.0}));
     EXPECT_EQ(gain->GetNumKeys(), 4);
     EXPECT_DOUBLE_EQ(gain->GetKey(2)->GetTime(), 0.625);
+    EXPECT_DOUBLE_EQ(gain->GetKeyTime(2), 0.625);
+    auto* name = dynamic_cast<avxPString*>(e->Instance()->FindParameter("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->SetValue(0.25, "quarter"));
+    char text[4];
+    EXPECT_TRUE(name->GetValue(0.3, text, sizeof text));
+    EXPECT_STREQ(text, "qua");  // cut to fit, zero-terminated
+    EXPECT_EQ(e->GetValueAt("name", 0), Value::String("probe"));
     EXPECT_EQ(e->GetValueAt("gain", 2), Value::Number(7));
     EXPECT_EQ(e->GetValueAt("mode", 2), Value::List(0));
     EXPECT_DOUBLE_EQ(gain->GetValue(0.8125), 7 + (200 - 7) * 0.5);

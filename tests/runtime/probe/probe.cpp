@@ -64,6 +64,9 @@ public:
                       GetFieldDominance(), GetFieldTopness(), IsTopField(), GetInstanceType(),
                       ui.parentWindow != nullptr, bounds->left, bounds->top, bounds->right,
                       bounds->bottom);
+        char host[4][256];
+        avxGlobal::GetHostDescription(host[0], host[1], host[2], host[3]);
+        ConsolePrintf("description=%s|%s|%s|%s\n", host[0], host[1], host[2], host[3]);
         int32_t size = 0;
         const void* data = GetInstanceData(&size);
         if (data != nullptr) ConsolePrintf("data=%d:%s\n", size, static_cast<const char*>(data));
