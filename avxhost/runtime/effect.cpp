@@ -346,14 +346,16 @@ void Effect::Render(int frame, Picture& out) {
         s.PreparePass(pass, frame, split ? field : avxFieldBoth, split ? nullptr : &out);
         s.WriteStorage(s.TimeOfFrame(frame));
         s.pass = &pass;
+        s.fetchError.clear();
         avxBounds bounds = {0, 0, pass.output->GetWidth() - 1, pass.output->GetHeight() - 1};
         bool ok = s.instance->Execute(&bounds);
         s.pass = nullptr;
         if (!ok) {
             std::string where = "frame " + std::to_string(frame);
             if (split) where += std::string(field == avxFieldOdd ? " (odd field)" : " (even field)");
+            std::string why = s.fetchError.empty() ? "" : "; " + s.fetchError;
             throw EffectFailed(Where(s) + ": Execute failed at " + where + " (error code " +
-                                   std::to_string(s.lastError) + ")",
+                                   std::to_string(s.lastError) + ")" + why,
                                s.lastError, s.console);
         }
         if (split) Weave(pass.outputPicture, field, out);

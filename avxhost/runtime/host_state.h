@@ -95,6 +95,7 @@ struct HostState {
     bool parametersModified = false;
     std::atomic<bool> aborted{false};
     std::vector<std::string> registrationErrors;
+    std::string fetchError;  // why the last failed GetAlternateFrame failed
 
     // Helpers shared by the services and the driver.
     Timeline Resolved() const;

@@ -157,8 +157,15 @@ bool avxInstance_v1::GetAlternateFrame(int32_t input, int32_t frame, avxImage* i
                                        int32_t field) {
     HostState* s = STATE;
     if (s == nullptr || image == nullptr || image->GetRowPtr(0, 0) == nullptr) return false;
-    return s->FetchFrame(input, frame, field, image->GetRowPtr(0, 0), image->GetWidth(),
-                         image->GetHeight(), image->GetRowDelta(0));
+    // A clip that cannot be read must not throw through the effect's code:
+    // the effect sees a failed fetch, and the render reports why.
+    try {
+        return s->FetchFrame(input, frame, field, image->GetRowPtr(0, 0), image->GetWidth(),
+                             image->GetHeight(), image->GetRowDelta(0));
+    } catch (const std::exception& e) {
+        s->fetchError = e.what();
+        return false;
+    }
 }
 
 void avxInstance_v1::ConsolePrintf(const char* format, ...) {

@@ -103,6 +103,36 @@ TEST(Render, AlternateFramesAreServedInsideTheEffectOnly) {
     }
 }
 
+// A clip whose frame 2 cannot be read, as a damaged file would be.
+class DamagedClip : public avxhost::MemoryClip {
+public:
+    using MemoryClip::MemoryClip;
+    std::shared_ptr<const Picture> Frame(int n) override {
+        if (n == 2) throw avxhost::Error("damaged.mkv: frame 2 cannot be decoded");
+        return MemoryClip::Frame(n);
+    }
+};
+
+TEST(Render, AnUnreadableFrameFailsTheFetchNotTheEffect) {
+    avxhost::Effect e(probe::LoadProbe(), 0);
+    std::vector<Picture> frames;
+    for (int n = 0; n < 4; n++) frames.push_back(probe::Numbered(6, 5, n));
+    e.AttachClip("input", std::make_shared<DamagedClip>(std::move(frames)));
+    e.SetValue("mode", Value::List(1));
+    e.SetValue("fetchFrame", Value::Number(1));
+    Picture out;
+    e.Render(1, out);  // the probe carries on with black
+    EXPECT_NE(probe::Lines(e, "fetch ")[0].find("frame=2 field=2 size=6x5 ok=0"), std::string::npos);
+    // Where the frame is one the host must hand over itself, the render fails with the reason.
+    e.SetValue("mode", Value::List(0));
+    try {
+        e.Render(2, out);
+        ADD_FAILURE();
+    } catch (const avxhost::Error& err) {
+        EXPECT_NE(std::string(err.what()).find("frame 2 cannot be decoded"), std::string::npos) << err.what();
+    }
+}
+
 TEST(Render, ConsoleLinesArriveInOrderAtTheSinkToo) {
     auto e = probe::MakeProbe();
     std::vector<std::string> sunk;
