@@ -1,0 +1,206 @@
+// The three ways through a zoom. Each takes every buffer it needs before it
+// writes its first row, so running out of memory leaves the destination as
+// it was, and each writes the destination rows in ascending order.
+#include <cstddef>
+#include <cstdint>
+
+#include "zoom_engine.h"
+
+namespace {
+
+// A source index for a centre (truncated toward zero), kept inside a window
+// of n samples: a cardinal kernel turned into point sampling was clipped with
+// its wider support and can reach one sample past either end.
+int32_t source_index(double centre, int32_t n) {
+    if (!(centre >= 1.0)) return 0;
+    if (centre >= n) return n - 1;
+    return static_cast<int32_t>(centre);
+}
+
+// The weight runs of all destination columns, or the one run of a row.
+struct RunTable {
+    WeightRun* runs;
+    int16_t* weights;
+    int32_t room;  // weights per run
+};
+
+// Runs never exceed the kernel's width nor the source window, and a run that
+// falls back to one sample needs one: one spare weight covers rounding.
+int32_t run_room(int32_t width, int32_t length) { return (width < length ? width : length) + 1; }
+
+bool run_table_alloc(RunTable* t, int32_t count, int32_t room) {
+    t->room = room;
+    t->runs = static_cast<WeightRun*>(zoom_alloc(size_t(count) * sizeof(WeightRun)));
+    t->weights = static_cast<int16_t*>(zoom_alloc(size_t(count) * size_t(room) * sizeof(int16_t)));
+    if (t->runs == nullptr || t->weights == nullptr) return false;
+    for (int32_t i = 0; i < count; i++) t->runs[i].weights = t->weights + ptrdiff_t(i) * room;
+    return true;
+}
+
+void run_table_free(RunTable* t) {
+    zoom_release(t->runs);
+    zoom_release(t->weights);
+}
+
+void build_column_runs(const ZoomPlan* p, RunTable* t) {
+    for (int32_t i = 0; i < p->b.nx; i++)
+        weight_run_build((p->ux + i) / p->sx, p->xkernel, &p->xscale, p->a.nx, true, t->room, &t->runs[i]);
+}
+
+void build_row_run(const ZoomPlan* p, int32_t k, RunTable* t) {
+    weight_run_build((p->uy + k) / p->sy, p->ykernel, &p->yscale, p->a.ny, false, t->room, &t->runs[0]);
+}
+
+// The ring of row buffers: row j of the source window lives in slot j mod
+// size, so each source row is fetched (and filtered) once while it is in use.
+struct RowRing {
+    ScanBuffer* rows;
+    int32_t size;
+};
+
+bool ring_alloc(RowRing* r, int32_t size, int type, int32_t length) {
+    r->size = 0;
+    r->rows = static_cast<ScanBuffer*>(zoom_alloc(size_t(size) * sizeof(ScanBuffer)));
+    if (r->rows == nullptr) return false;
+    for (; r->size < size; r->size++) {
+        if (!scanline_alloc(&r->rows[r->size], type, length)) return false;
+    }
+    return true;
+}
+
+void ring_free(RowRing* r) {
+    if (r->rows == nullptr) return;
+    for (int32_t i = 0; i < r->size; i++) scanline_free(&r->rows[i]);
+    zoom_release(r->rows);
+}
+
+// No more slots than source rows: a longer ring would hold nothing new.
+int32_t ring_size(const ZoomPlan* p) {
+    return p->yscale.width < p->a.ny ? p->yscale.width : p->a.ny;
+}
+
+void gather(int form, const ScanBuffer* in, ScanBuffer* out, const int32_t* column) {
+    if (form == SCAN_BYTE) {
+        const uint8_t* s = static_cast<const uint8_t*>(in->data);
+        uint8_t* d = static_cast<uint8_t*>(out->data);
+        for (int32_t i = 0; i < out->length; i++) d[i] = s[column[i]];
+    } else {
+        const uint32_t* s = static_cast<const uint32_t*>(in->data);
+        uint32_t* d = static_cast<uint32_t*>(out->data);
+        for (int32_t i = 0; i < out->length; i++) d[i] = s[column[i]];
+    }
+}
+
+}  // namespace
+
+ZoomStatus zoom_nearest(const ZoomPlan* p) {
+    int32_t* column = static_cast<int32_t*>(zoom_alloc(size_t(p->b.nx) * sizeof(int32_t)));
+    ScanBuffer in = {p->form, 0, -1, nullptr};
+    ScanBuffer out = {p->form, 0, -1, nullptr};
+    const bool ready = column != nullptr && scanline_alloc(&in, p->form, p->a.nx) &&
+                       scanline_alloc(&out, p->form, p->b.nx);
+    if (ready) {
+        for (int32_t i = 0; i < p->b.nx; i++) column[i] = source_index((i + p->ux) / p->sx, p->a.nx);
+        int32_t previous = -1;
+        for (int32_t k = 0; k < p->b.ny; k++) {
+            const int32_t r = source_index((p->uy + k) / p->sy, p->a.ny);
+            if (r != previous) {
+                scanline_read(p->src, p->a.x0, p->a.y0 + r, &in);
+                gather(p->form, &in, &out, column);
+                previous = r;
+            }
+            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
+        }
+    }
+    zoom_release(column);
+    scanline_free(&in);
+    scanline_free(&out);
+    return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
+}
+
+// Rows are filtered horizontally into 16-bit values with 6 fraction bits as
+// they enter the ring; each output row is their weighted sum (20 fraction
+// bits) rounded back to bytes.
+ZoomStatus zoom_x_first(const ZoomPlan* p) {
+    const int32_t line_length = p->a.nx > p->b.nx ? p->a.nx : p->b.nx;
+    ScanBuffer line = {p->form, 0, -1, nullptr};
+    ScanBuffer acc = {p->form | SCAN_INT, 0, -1, nullptr};
+    RowRing ring = {nullptr, 0};
+    RunTable columns = {nullptr, nullptr, 0};
+    RunTable row = {nullptr, nullptr, 0};
+    const bool ready = scanline_alloc(&line, p->form, line_length) &&
+                       scanline_alloc(&acc, p->form | SCAN_INT, p->b.nx) &&
+                       ring_alloc(&ring, ring_size(p), p->form | SCAN_SHORT, p->b.nx) &&
+                       run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
+                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny));
+    if (ready) {
+        build_column_runs(p, &columns);
+        for (int32_t k = 0; k < p->b.ny; k++) {
+            build_row_run(p, k, &row);
+            const WeightRun* run = &row.runs[0];
+            scanline_zero(&acc);
+            for (int32_t j = run->first; j < run->end; j++) {
+                const int weight = run->weights[j - run->first];
+                if (weight == 0) continue;  // adds nothing, so the row need not be fetched
+                ScanBuffer* filtered = &ring.rows[j % ring.size];
+                if (filtered->row != j) {
+                    filtered->row = j;
+                    line.length = p->a.nx;
+                    scanline_read(p->src, p->a.x0, p->a.y0 + j, &line);
+                    scanline_filter(8, columns.runs, &line, filtered);
+                }
+                scanline_accum(weight, filtered, &acc);
+            }
+            line.length = p->b.nx;
+            scanline_shift(20, &acc, &line);
+            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &line);
+        }
+    }
+    scanline_free(&line);
+    scanline_free(&acc);
+    ring_free(&ring);
+    run_table_free(&columns);
+    run_table_free(&row);
+    return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
+}
+
+// Source rows are summed with the vertical weights (14 fraction bits), and
+// the sum is filtered horizontally straight back to bytes.
+ZoomStatus zoom_y_first(const ZoomPlan* p) {
+    ScanBuffer out = {p->form, 0, -1, nullptr};
+    ScanBuffer acc = {p->form | SCAN_INT, 0, -1, nullptr};
+    RowRing ring = {nullptr, 0};
+    RunTable columns = {nullptr, nullptr, 0};
+    RunTable row = {nullptr, nullptr, 0};
+    const bool ready = scanline_alloc(&out, p->form, p->b.nx) &&
+                       scanline_alloc(&acc, p->form | SCAN_INT, p->a.nx) &&
+                       ring_alloc(&ring, ring_size(p), p->form, p->a.nx) &&
+                       run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
+                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny));
+    if (ready) {
+        build_column_runs(p, &columns);
+        for (int32_t k = 0; k < p->b.ny; k++) {
+            build_row_run(p, k, &row);
+            const WeightRun* run = &row.runs[0];
+            scanline_zero(&acc);
+            for (int32_t j = run->first; j < run->end; j++) {
+                const int weight = run->weights[j - run->first];
+                if (weight == 0) continue;
+                ScanBuffer* source = &ring.rows[j % ring.size];
+                if (source->row != j) {
+                    source->row = j;
+                    scanline_read(p->src, p->a.x0, p->a.y0 + j, source);
+                }
+                scanline_accum(weight, source, &acc);
+            }
+            scanline_filter(20, columns.runs, &acc, &out);
+            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
+        }
+    }
+    scanline_free(&out);
+    scanline_free(&acc);
+    ring_free(&ring);
+    run_table_free(&columns);
+    run_table_free(&row);
+    return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
+}
