@@ -1,6 +1,7 @@
 // A picture the host owns: 8-bit blue, green, red, alpha, rows of width x 4 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
