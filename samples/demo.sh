@@ -19,11 +19,12 @@ for project in "${projects[@]}"; do
   name=$(basename "$project" .json)
   echo "== $project"
   "$AVXHOST" render "$project" -o "out/$name.mkv" --console "out/$name.console.txt"
-  # Ten frames from across the result, side by side, for a look without a player.
+  # Ten frames from across the result, side by side, for a look without a player
+  # (colour only: blended Tempix frames leave alpha as the effect wrote it).
   frames=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "out/$name.mkv")
   step=$(( frames > 10 ? frames / 10 : 1 ))
   ffmpeg -v error -y -i "out/$name.mkv" \
-    -vf "select='not(mod(n\,$step))',scale=192:-2,tile=5x2" -frames:v 1 -update 1 "out/$name.contact.png"
+    -vf "format=bgr0,select='not(mod(n\,$step))',scale=192:-2,tile=5x2" -frames:v 1 -update 1 "out/$name.contact.png"
 done
 
 echo

@@ -52,6 +52,9 @@ int RunUI(const UIOptions& o) {
     e.Render(o.frame, shown);
     e.SetCurrentFrame(o.frame, field);
     UIResult result = e.ShowUI(o.script);
+    // And redraws it once the window closes, with what the window changed;
+    // effects print what they queued meanwhile.
+    e.Render(o.frame, shown);
     for (const auto& d : result.dialogs) PrintDialog(d);
     if (result.dialogs.empty()) std::printf("%s opened no dialog\n", e.Identity().name.c_str());
     if (!o.png.empty()) {

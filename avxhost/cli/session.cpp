@@ -78,8 +78,12 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
         return required(a.first) && !required(b.first);
     });
     std::shared_ptr<Clip> main;
+    // What the project says of the material beats what the source says.
+    const std::optional<int> videoType = o.videoType ? o.videoType : p.videoType;
+    const std::optional<int> dominance = o.dominance ? o.dominance : p.dominance;
     for (const auto& [index, media] : assigned) {
         OpenOptions options;
+        if (videoType) options.fieldOrder = *videoType == avxVideoProgressive ? -1 : dominance.value_or(avxFieldOdd);
         if (main) {
             options.width = main->Width();
             options.height = main->Height();

@@ -192,11 +192,13 @@ MediaClip::MediaClip(const std::string& media, const OpenOptions& options)
         // Where the codec marks its frames interlaced, that is the truth (a
         // container's label can be wrong); codecs that say nothing (FFV1,
         // PNG) leave it to the container.
+        // A field order the caller knows (a project that says its material is
+        // interlaced) wins over both.
         const int labelled = FieldOrderOf(mFormat->streams[mStream]->codecpar->field_order);
-        mFieldOrder = labelled;
+        mFieldOrder = options.fieldOrder >= 0 ? options.fieldOrder : labelled;
         if (!Fetch(0))
             throw Error("cannot decode " + mName + ": its first frame does not decode");
-        mFieldOrder = mCodedFieldOrder >= 0 ? mCodedFieldOrder : labelled;
+        if (options.fieldOrder < 0) mFieldOrder = mCodedFieldOrder >= 0 ? mCodedFieldOrder : labelled;
         mWorker = std::thread(&MediaClip::Work, this);
     } catch (...) {
         CloseInput();

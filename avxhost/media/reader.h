@@ -14,6 +14,10 @@ struct OpenOptions {
     // given, the other follows the source's shape.
     int width = 0;
     int height = 0;
+    // The field order the material is known to have (0 top field first, 1
+    // bottom first), for sources that do not say it; -1 takes the source's word.
+    // Interlaced frames are converted and scaled one field at a time.
+    int fieldOrder = -1;
 };
 
 // Opens MEDIA, counts its frames (from the packets, without decoding) and
