@@ -275,13 +275,13 @@ bool Effect::IsKeyed(const std::string& address) const {
     return false;
 }
 
-bool Effect::Edit(const std::string& address, const Value& value, int key) {
+bool Effect::Edit(const std::string& address, const Value& value, int key, bool active) {
     HostState& s = *mState;
     avxParamData& d = Lookup(s, address);
     if (key >= 0) SetValueAt(address, key, value);
     else SetValue(address, value);
     d.touched = true;
-    d.activeKey = key;
+    d.activeKey = active ? key : -1;
     s.WriteStorage(s.TimeOfFrame(s.currentFrame));
     bool changed = false;
     if (s.updateCallback != nullptr) changed = s.updateCallback(s.instance);
@@ -339,7 +339,7 @@ void Effect::Render(int frame, Picture& out) {
     else fields = {t.fieldMode == avxFieldModeInterlaced ? t.dominance : avxFieldBoth};
     const bool split = t.fieldMode == avxFieldModeFields;
 
-    Pass pass;
+    Pass& pass = s.renderPass;
     for (int field : fields) {
         s.currentFrame = frame;
         s.currentField = field;

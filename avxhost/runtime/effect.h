@@ -195,9 +195,10 @@ public:
     bool IsKeyed(const std::string& address) const;  // not the same value at every key
 
     // A user's edit: the value is set (at one key, or every key when key is -1),
-    // the parameter is touched, that key made active, and the update callback
+    // the parameter is touched, that key made active (unless active is false:
+    // the user changed a key without selecting it), and the update callback
     // run. Returns the callback's answer (false when there is none).
-    bool Edit(const std::string& address, const Value& value, int key = -1);
+    bool Edit(const std::string& address, const Value& value, int key = -1, bool active = true);
 
     // The frame and field the editor is parked on, for UI, overlay and edits.
     void SetCurrentFrame(int frame, int field = avxFieldBoth);

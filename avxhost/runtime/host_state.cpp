@@ -148,14 +148,15 @@ void HostState::PreparePass(Pass& p, int frame, int field, Picture* frameOutput)
     p.frame = frame;
     p.field = field;
     int h = field == avxFieldBoth ? t.height : FieldHeight(t.height, field);
-    p.inputPictures.clear();
-    p.inputs.clear();
+    // Pictures are kept from one call to the next: fresh frame-sized memory
+    // every field costs more in page faults than the copy itself.
     p.inputPictures.resize(clips.size());
+    p.inputs.clear();
     p.inputs.resize(clips.size());
     for (size_t i = 0; i < clips.size(); i++) {
         if (!clips[i]) continue;
         Picture& pic = p.inputPictures[i];
-        pic = Picture(t.width, h);
+        if (pic.width != t.width || pic.height != h) pic = Picture(t.width, h);
         FetchFrame(static_cast<int>(i), frame, field, pic.pixels.data(), pic.width, pic.height,
                    static_cast<int>(pic.RowBytes()));
         p.inputs[i] = std::make_unique<avxImage>(pic.width, pic.height,

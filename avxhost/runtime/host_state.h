@@ -85,6 +85,7 @@ struct HostState {
     int currentFrame = 0;
     int currentField = avxFieldBoth;
     Pass* pass = nullptr;         // the pictures GetInput and GetOutput hand out
+    Pass renderPass;              // kept between renders, so its pictures are reused
     avxImage* overlayBuffer = nullptr;
     void* platformWindow = reinterpret_cast<void*>(0x1);
 

@@ -157,6 +157,13 @@ TEST(Values, UpdateCallbackSeesTheTouchedParameterAndItsActiveKey) {
     // An edit at every key has no active key.
     EXPECT_FALSE(e->Edit("mode", Value::List(2)));
     EXPECT_EQ(probe::Lines(*e, "touched"), (std::vector<std::string>{"touched mode active=-1 keys=3\n"}));
+
+    // Nor has a key changed without being selected: the value lands on that key alone.
+    e->ClearConsole();
+    EXPECT_FALSE(e->Edit("gain", Value::Number(7), 2, false));
+    EXPECT_EQ(probe::Lines(*e, "touched"), (std::vector<std::string>{"touched gain active=-1 keys=3\n"}));
+    EXPECT_EQ(e->GetValueAt("gain", 1), Value::Number(42));
+    EXPECT_EQ(e->GetValueAt("gain", 2), Value::Number(7));
 }
 
 TEST(Values, InstanceDataRoundTripsAnyBytes) {
