@@ -13,14 +13,10 @@ int RunEdit(const EditOptions& o) {
     if (o.sets.empty()) throw Error("edit: nothing to do; give --set KEY=VALUE");
     auto session = OpenSession(LoadProject(o.project));
     Effect& e = *session->effect;
-    ConsoleOut console("");
-    e.SetConsoleSink([&](const std::string& line) { console.Write(line); });
     if (o.at >= static_cast<int>(e.Keyframes().size()))
         throw Error("--at " + std::to_string(o.at) + ": the project has " +
                     std::to_string(e.Keyframes().size()) + " keyframes, numbered from 0");
-    Picture shown;
-    e.Render(o.frame, shown);
-    e.SetCurrentFrame(o.frame, avxFieldBoth);
+    Park(*session, o.frame, avxFieldBoth);
     for (const auto& set : o.sets) {
         auto [key, text] = SplitAssignment(set, "--set");
         const ParamInfo& info = e.Parameter(key);

@@ -13,14 +13,8 @@ int RunOverlay(const OverlayOptions& o) {
     Effect& e = *session->effect;
     const Timeline& t = session->timeline;
     if (!e.HasOverlay()) throw Error(e.Identity().name + " has no overlay");
-    ConsoleOut console("");
-    e.SetConsoleSink([&](const std::string& line) { console.Write(line); });
-
     // The viewer shows the rendered frame; the overlay is drawn over it.
-    Picture frame;
-    e.Render(o.frame, frame);
-    int field = o.field ? *o.field : (t.fieldMode == avxFieldModeFields ? t.dominance : avxFieldBoth);
-    e.SetCurrentFrame(o.frame, field);
+    Picture frame = Park(*session, o.frame, o.field);
     Picture overlay(t.width, t.height);
     e.DrawOverlay(overlay);
     bool changed = false;

@@ -42,18 +42,12 @@ void PrintDialog(const DialogReport& d) {
 int RunUI(const UIOptions& o) {
     auto session = OpenSession(LoadProject(o.project));
     Effect& e = *session->effect;
-    const Timeline& t = session->timeline;
     if (!e.HasUI()) throw Error(e.Identity().name + " has no window");
-    ConsoleOut console("");
-    e.SetConsoleSink([&](const std::string& line) { console.Write(line); });
-    int field = o.field ? *o.field : (t.fieldMode == avxFieldModeFields ? t.dominance : avxFieldBoth);
-    // The editor shows the frame before the user opens the effect's window.
-    Picture shown;
-    e.Render(o.frame, shown);
-    e.SetCurrentFrame(o.frame, field);
+    Park(*session, o.frame, o.field);
     UIResult result = e.ShowUI(o.script);
-    // And redraws it once the window closes, with what the window changed;
-    // effects print what they queued meanwhile.
+    // The editor redraws the frame once the window closes, with what the
+    // window changed; effects print what they queued meanwhile.
+    Picture shown;
     e.Render(o.frame, shown);
     for (const auto& d : result.dialogs) PrintDialog(d);
     if (result.dialogs.empty()) std::printf("%s opened no dialog\n", e.Identity().name.c_str());

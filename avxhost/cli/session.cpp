@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <cstdio>
+
 #include "plugin_path.h"
 #include "reader.h"
 #include "values.h"
@@ -147,7 +149,20 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
         }
     }
     if (p.instanceData) e.SetInstanceData(*p.instanceData);
+    // The effect's console lines go to standard error unless a command says otherwise.
+    e.SetConsoleSink([](const std::string& line) {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    });
     return s;
+}
+
+Picture Park(Session& s, int frame, std::optional<int> field) {
+    const Timeline& t = s.timeline;
+    Picture shown;
+    s.effect->Render(frame, shown);
+    s.effect->SetCurrentFrame(frame, field ? *field : (t.fieldMode == avxFieldModeFields ? t.dominance : avxFieldBoth));
+    return shown;
 }
 
 bool WriteBack(Session& s) {

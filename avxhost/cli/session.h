@@ -28,6 +28,12 @@ struct Overrides {
 // Throws Error naming the project field or the input that is wrong.
 std::unique_ptr<Session> OpenSession(Project project, const Overrides& overrides = {});
 
+// Parks the editor on a frame as a user would: the frame is rendered (the
+// editor shows it before the user acts) and becomes the current one, with the
+// given field or, by default, the first field for field rendering. Returns
+// the rendered frame.
+Picture Park(Session& session, int frame, std::optional<int> field);
+
 // Writes the effect's parameter values and instance data back into the
 // project, atomically; returns false (and writes nothing) when nothing changed.
 bool WriteBack(Session& session);
