@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The kernels are plain loops; on processors with AVX2 the compiler's
 // vectorised build of them is picked when the library is loaded.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -145,6 +149,125 @@ void accumulate(int16_t weight, const Sample* __restrict src, int32_t* __restric
     }
 }
 
+// One channel through a tap table: output i is finished from
+// round + sum of weight * sample over its taps. Taps > 0 fixes the count at
+// compile time for the short kernels, so that the inner loop unrolls; 0 takes
+// the table's count. Outputs from `begin` to n.
+inline void finish_sample(int32_t v, int16_t* out) { *out = static_cast<int16_t>(v); }
+inline void finish_sample(int32_t v, uint8_t* out) { *out = clamp_byte(v); }
+
+template <int Taps, typename Sample, typename Out>
+void filter_taps(int shift, const TapTable* t, const Sample* __restrict src, Out* __restrict dst, int32_t begin,
+                 int32_t n) {
+    const int32_t round = round_of(shift);
+    const int32_t taps = Taps > 0 ? Taps : t->taps;
+    for (int32_t i = begin; i < n; i++) {
+        const int16_t* w = t->weights + static_cast<ptrdiff_t>(i) * taps;
+        const Sample* s = src + t->start[i];
+        int32_t acc = round;
+        for (int32_t k = 0; k < taps; k++) acc += w[k] * s[k];
+        finish_sample(acc >> shift, dst + i);
+    }
+}
+
+#if defined(__SSE2__)
+// Four outputs at a time with pmaddwd, which multiplies 16-bit samples by
+// 16-bit weights and adds neighbouring products in 32 bits. From the plain
+// loop the compiler keeps one scalar sum per output (it cannot vectorise a
+// sum over taps that start anywhere in the row), which leaves a gray zoom
+// several times slower than the same work on four channels. The integer sums
+// are the plain loop's, bit for bit.
+
+// Samples widened to 16 bits: eight into a register, or four into its low half.
+inline __m128i load_samples8(const int16_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
+inline __m128i load_samples8(const uint8_t* s) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128());
+}
+inline __m128i load_samples4(const int16_t* s) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)); }
+inline __m128i load_samples4(const uint8_t* s) {
+    int32_t four;
+    std::memcpy(&four, s, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());
+}
+
+// The sums of outputs i .. i + 3 with eight taps each.
+template <typename Sample>
+__m128i sum4_taps8(const TapTable* t, const Sample* src, int32_t i) {
+    const int16_t* w = t->weights + static_cast<ptrdiff_t>(i) * 8;
+    const __m128i* wv = reinterpret_cast<const __m128i*>(w);
+    // Four pair sums per output ...
+    const __m128i p0 = _mm_madd_epi16(load_samples8(src + t->start[i]), _mm_loadu_si128(wv));
+    const __m128i p1 = _mm_madd_epi16(load_samples8(src + t->start[i + 1]), _mm_loadu_si128(wv + 1));
+    const __m128i p2 = _mm_madd_epi16(load_samples8(src + t->start[i + 2]), _mm_loadu_si128(wv + 2));
+    const __m128i p3 = _mm_madd_epi16(load_samples8(src + t->start[i + 3]), _mm_loadu_si128(wv + 3));
+    // ... transposed and added, one output per lane.
+    const __m128i a = _mm_add_epi32(_mm_unpacklo_epi32(p0, p1), _mm_unpackhi_epi32(p0, p1));
+    const __m128i b = _mm_add_epi32(_mm_unpacklo_epi32(p2, p3), _mm_unpackhi_epi32(p2, p3));
+    return _mm_add_epi32(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+}
+
+// The sums of outputs i .. i + 3 with four taps each: two outputs share a register.
+template <typename Sample>
+__m128i sum4_taps4(const TapTable* t, const Sample* src, int32_t i) {
+    const int16_t* w = t->weights + static_cast<ptrdiff_t>(i) * 4;
+    const __m128i* wv = reinterpret_cast<const __m128i*>(w);
+    const __m128i s01 = _mm_unpacklo_epi64(load_samples4(src + t->start[i]), load_samples4(src + t->start[i + 1]));
+    const __m128i s23 = _mm_unpacklo_epi64(load_samples4(src + t->start[i + 2]), load_samples4(src + t->start[i + 3]));
+    const __m128 p01 = _mm_castsi128_ps(_mm_madd_epi16(s01, _mm_loadu_si128(wv)));
+    const __m128 p23 = _mm_castsi128_ps(_mm_madd_epi16(s23, _mm_loadu_si128(wv + 1)));
+    // Even lanes hold the first pair of each output, odd lanes the second.
+    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_add_epi32(even, odd);
+}
+
+// Four finished outputs: 16-bit values keep their low 16 bits, bytes clamp
+// (packs saturates to 16 bits, packus then to 0..255).
+inline void store4(__m128i v, int16_t* out) {
+    const __m128i low16 = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(low16, low16));
+}
+inline void store4(__m128i v, uint8_t* out) {
+    const __m128i shorts = _mm_packs_epi32(v, v);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
+    std::memcpy(out, &bytes, 4);
+}
+
+template <int Taps, typename Sample, typename Out>
+void filter_taps_by4(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    const __m128i round = _mm_set1_epi32(round_of(shift));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sums = Taps == 8 ? sum4_taps8(t, src, i) : sum4_taps4(t, src, i);
+        store4(_mm_sra_epi32(_mm_add_epi32(sums, round), count), dst + i);
+    }
+    filter_taps<Taps>(shift, t, src, dst, i, n);
+}
+#else
+template <int Taps, typename Sample, typename Out>
+void filter_taps_by4(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    filter_taps<Taps>(shift, t, src, dst, 0, n);
+}
+#endif
+
+template <typename Sample, typename Out>
+void filter_taps_by_count(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    switch (t->taps) {
+        case 4: filter_taps_by4<4>(shift, t, src, dst, n); break;
+        case 8: filter_taps_by4<8>(shift, t, src, dst, n); break;
+        default: filter_taps<0>(shift, t, src, dst, 0, n); break;
+    }
+}
+
+// Runs of up to eight taps are padded with zero weights to four or eight,
+// the counts with a kernel of their own.
+int32_t padded_taps(int32_t taps) {
+    if (taps <= 4) return 4;
+    if (taps <= 8) return 8;
+    return taps;
+}
+
 }  // namespace
 
 ZoomAllocator zoom_allocator = {system_alloc, system_release};
@@ -259,4 +382,59 @@ void scanline_shift(int shift, const ScanBuffer* src, ScanBuffer* dst) {
     const int32_t* s = static_cast<const int32_t*>(src->data);
     uint8_t* d = static_cast<uint8_t*>(dst->data);
     for (ptrdiff_t i = 0; i < n; i++) d[i] = clamp_byte((s[i] + round) >> shift);
+}
+
+bool tap_table_alloc(TapTable* table, int32_t count, int32_t room) {
+    table->count = count > 0 ? count : 0;
+    table->taps = 0;
+    table->capacity = padded_taps(room);
+    table->start = static_cast<int32_t*>(zoom_alloc(static_cast<size_t>(table->count) * sizeof(int32_t)));
+    table->weights = static_cast<int16_t*>(
+        zoom_alloc(static_cast<size_t>(table->count) * static_cast<size_t>(table->capacity) * sizeof(int16_t)));
+    return table->start != nullptr && table->weights != nullptr;
+}
+
+void tap_table_free(TapTable* table) {
+    zoom_release(table->start);
+    zoom_release(table->weights);
+    table->start = nullptr;
+    table->weights = nullptr;
+}
+
+void tap_table_fill(TapTable* table, const WeightRun* runs, int32_t length) {
+    int32_t longest = 1;
+    for (int32_t i = 0; i < table->count; i++) {
+        const int32_t taps = runs[i].end - runs[i].first;
+        if (taps > longest) longest = taps;
+    }
+    // Padding must leave every output's taps inside the row.
+    const int32_t padded = padded_taps(longest);
+    table->taps = padded <= length && padded <= table->capacity ? padded : longest;
+    for (int32_t i = 0; i < table->count; i++) {
+        // A run near the row's end starts earlier, its first weights zero.
+        const int32_t start = runs[i].first < length - table->taps ? runs[i].first : length - table->taps;
+        int16_t* w = table->weights + static_cast<ptrdiff_t>(i) * table->taps;
+        for (int32_t k = 0; k < table->taps; k++) w[k] = 0;
+        for (int32_t j = runs[i].first; j < runs[i].end; j++) w[j - start] = runs[i].weights[j - runs[i].first];
+        table->start[i] = start;
+    }
+}
+
+void scanline_filter_taps(int shift, const TapTable* table, const ScanBuffer* src, ScanBuffer* dst) {
+    const int32_t n = dst->length < table->count ? dst->length : table->count;
+    if (src->type == SCAN_BYTE && dst->type == SCAN_SHORT)
+        filter_taps_by_count(shift, table, static_cast<const uint8_t*>(src->data), static_cast<int16_t*>(dst->data), n);
+    else if (src->type == SCAN_SHORT && dst->type == SCAN_BYTE)
+        filter_taps_by_count(shift, table, static_cast<const int16_t*>(src->data), static_cast<uint8_t*>(dst->data), n);
+    else
+        fatal_pair("filter_taps", src->type, dst->type);
+}
+
+SCANLINE_KERNEL
+void scanline_narrow(int shift, const ScanBuffer* src, ScanBuffer* dst) {
+    if (src->type != SCAN_INT || dst->type != SCAN_SHORT) fatal_pair("narrow", src->type, dst->type);
+    const ptrdiff_t n = shorter(src, dst);
+    const int32_t* s = static_cast<const int32_t*>(src->data);
+    int16_t* d = static_cast<int16_t*>(dst->data);
+    for (ptrdiff_t i = 0; i < n; i++) d[i] = static_cast<int16_t>(s[i] >> shift);
 }

@@ -31,6 +31,18 @@ struct WeightRun {
     int16_t* weights;  // end - first of them
 };
 
+// The weight runs of a one-channel row laid out for a fixed tap count:
+// output sample i weighs the `taps` source samples from start[i], with zero
+// weights where its run is shorter. The zeros add nothing, and a loop whose
+// length is known lets the compiler unroll and vectorise it.
+struct TapTable {
+    int32_t count;     // output samples
+    int32_t taps;      // weights per output sample
+    int32_t capacity;  // weights per output sample there is room for
+    int32_t* start;    // first source sample of each output, start + taps within the row
+    int16_t* weights;  // taps per output sample, one output after another
+};
+
 struct ScanBuffer {
     int32_t type;
     int32_t length;  // samples
@@ -65,6 +77,20 @@ void scanline_write(const PicRef* pic, int32_t x0, int32_t y, const ScanBuffer* 
 //   16-bit value, then (round + sum of weight * value) >> shift clamped to 0..255.
 // round is 2^(shift - 1).
 void scanline_filter(int shift, const WeightRun* runs, const ScanBuffer* src, ScanBuffer* dst);
+
+// Room for `count` output samples of runs up to `room` weights long.
+bool tap_table_alloc(TapTable* table, int32_t count, int32_t room);
+void tap_table_free(TapTable* table);
+// Lays out the table's count runs over a source row `length` samples long
+// (every run lies within it).
+void tap_table_fill(TapTable* table, const WeightRun* runs, int32_t length);
+// scanline_filter for one channel through a tap table, with the same results:
+//   bytes to 16 bits: (round + sum of weight * byte) >> shift, kept to 16 bits unclamped;
+//   16-bit values to bytes: (round + sum of weight * value) >> shift clamped to 0..255.
+void scanline_filter_taps(int shift, const TapTable* table, const ScanBuffer* src, ScanBuffer* dst);
+// One-channel accumulators to the 16-bit values they stand for: src[i] >> shift
+// kept to 16 bits, unrounded, as scanline_filter reads an accumulator.
+void scanline_narrow(int shift, const ScanBuffer* src, ScanBuffer* dst);
 // dst[i] += weight * src[i] into an accumulator of the same channel form.
 void scanline_accum(int weight, const ScanBuffer* src, ScanBuffer* dst);
 // dst[i] = (src[i] + round) >> shift clamped to 0..255, accumulators to bytes.

@@ -47,6 +47,17 @@ void build_column_runs(const ZoomPlan* p, RunTable* t) {
         weight_run_build((p->ux + i) / p->sx, p->xkernel, &p->xscale, p->a.nx, true, t->room, &t->runs[i]);
 }
 
+// One-channel rows are filtered through the column runs laid out with a
+// fixed tap count; four-channel rows use the runs as they are.
+bool column_taps_alloc(const ZoomPlan* p, const RunTable* columns, TapTable* taps) {
+    if (p->form != SCAN_BYTE) return true;
+    return tap_table_alloc(taps, p->b.nx, columns->room);
+}
+
+void column_taps_fill(const ZoomPlan* p, const RunTable* columns, TapTable* taps) {
+    if (p->form == SCAN_BYTE) tap_table_fill(taps, columns->runs, p->a.nx);
+}
+
 void build_row_run(const ZoomPlan* p, int32_t k, RunTable* t) {
     weight_run_build((p->uy + k) / p->sy, p->ykernel, &p->yscale, p->a.ny, false, t->room, &t->runs[0]);
 }
@@ -128,13 +139,16 @@ ZoomStatus zoom_x_first(const ZoomPlan* p) {
     RowRing ring = {nullptr, 0};
     RunTable columns = {nullptr, nullptr, 0};
     RunTable row = {nullptr, nullptr, 0};
+    TapTable taps = {0, 0, 0, nullptr, nullptr};
     const bool ready = scanline_alloc(&line, p->form, line_length) &&
                        scanline_alloc(&acc, p->form | SCAN_INT, p->b.nx) &&
                        ring_alloc(&ring, ring_size(p), p->form | SCAN_SHORT, p->b.nx) &&
                        run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
-                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny));
+                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny)) &&
+                       column_taps_alloc(p, &columns, &taps);
     if (ready) {
         build_column_runs(p, &columns);
+        column_taps_fill(p, &columns, &taps);
         for (int32_t k = 0; k < p->b.ny; k++) {
             build_row_run(p, k, &row);
             const WeightRun* run = &row.runs[0];
@@ -147,7 +161,10 @@ ZoomStatus zoom_x_first(const ZoomPlan* p) {
                     filtered->row = j;
                     line.length = p->a.nx;
                     scanline_read(p->src, p->a.x0, p->a.y0 + j, &line);
-                    scanline_filter(8, columns.runs, &line, filtered);
+                    if (p->form == SCAN_BYTE)
+                        scanline_filter_taps(8, &taps, &line, filtered);
+                    else
+                        scanline_filter(8, columns.runs, &line, filtered);
                 }
                 scanline_accum(weight, filtered, &acc);
             }
@@ -161,6 +178,7 @@ ZoomStatus zoom_x_first(const ZoomPlan* p) {
     ring_free(&ring);
     run_table_free(&columns);
     run_table_free(&row);
+    tap_table_free(&taps);
     return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
 }
 
@@ -172,13 +190,19 @@ ZoomStatus zoom_y_first(const ZoomPlan* p) {
     RowRing ring = {nullptr, 0};
     RunTable columns = {nullptr, nullptr, 0};
     RunTable row = {nullptr, nullptr, 0};
+    TapTable taps = {0, 0, 0, nullptr, nullptr};
+    // One channel: the accumulators' 16-bit values, which the row filter weighs.
+    ScanBuffer values = {SCAN_SHORT, 0, -1, nullptr};
     const bool ready = scanline_alloc(&out, p->form, p->b.nx) &&
                        scanline_alloc(&acc, p->form | SCAN_INT, p->a.nx) &&
                        ring_alloc(&ring, ring_size(p), p->form, p->a.nx) &&
                        run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
-                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny));
+                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny)) &&
+                       column_taps_alloc(p, &columns, &taps) &&
+                       scanline_alloc(&values, SCAN_SHORT, p->form == SCAN_BYTE ? p->a.nx : 0);
     if (ready) {
         build_column_runs(p, &columns);
+        column_taps_fill(p, &columns, &taps);
         for (int32_t k = 0; k < p->b.ny; k++) {
             build_row_run(p, k, &row);
             const WeightRun* run = &row.runs[0];
@@ -193,7 +217,12 @@ ZoomStatus zoom_y_first(const ZoomPlan* p) {
                 }
                 scanline_accum(weight, source, &acc);
             }
-            scanline_filter(20, columns.runs, &acc, &out);
+            if (p->form == SCAN_BYTE) {
+                scanline_narrow(8, &acc, &values);
+                scanline_filter_taps(20, &taps, &values, &out);
+            } else {
+                scanline_filter(20, columns.runs, &acc, &out);
+            }
             scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
         }
     }
@@ -202,5 +231,7 @@ ZoomStatus zoom_y_first(const ZoomPlan* p) {
     ring_free(&ring);
     run_table_free(&columns);
     run_table_free(&row);
+    tap_table_free(&taps);
+    scanline_free(&values);
     return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
 }
