@@ -21,37 +21,41 @@ void ClearAlpha(uint8_t* out, int32_t width) {
     for (int32_t x = 0; x < width; x++) out[4 * x + 3] = 0;
 }
 
+TEMPIX_PIXEL_LOOP
+// A pixel at a time as one 32-bit word, so that alpha is cleared by a mask
+// in the same step: (a + b) / 2 rounded down, per byte, is the bits both
+// bytes have plus half of those only one has; the halving is masked to each
+// byte's own seven low bits, so nothing moves from one byte into the next,
+// and the sum of the two parts stays below 256.
 void AverageLines(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t width) {
-    const int32_t bytes = 4 * width;
-    for (int32_t i = 0; i < bytes; i++) out[i] = static_cast<uint8_t>((a[i] + b[i]) >> 1);
-    ClearAlpha(out, width);
+    for (int32_t x = 0; x < width; x++) {
+        uint32_t pa, pb;
+        std::memcpy(&pa, a + 4 * x, 4);
+        std::memcpy(&pb, b + 4 * x, 4);
+        const uint32_t average = (pa & pb) + (((pa ^ pb) >> 1) & 0x7f7f7f7fu);
+        const uint32_t noAlpha = average & 0x00ffffffu;  // alpha: the fourth byte, the top of a little-endian word
+        std::memcpy(out + 4 * x, &noAlpha, 4);
+    }
 }
 
 // Six lines around the gap, the upper middle line weighted 147 and the lower
 // 146; the weights add up to 255. The sum is divided by 255 toward zero and
-// clamped to 0 .. 255.
-//
-// The sum needs 18 bits, but 16-bit steps let the compiler work on twice as
-// many bytes at once, so it is carried as 256 h + lo:
-//   sum = 128 m + r, with m = l2 + l3 and r = 18 m + 29 (l0 + l5) - 48 (l1 + l4) + l2;
-//   128 m = 256 (m >> 1) + 128 (m & 1), so sum = 256 a + b with both in 16 bits;
-//   b = 256 (b >> 8) + (b & 255), so h = a + (b >> 8) and lo = b & 255;
-//   sum / 255 = h + (h + lo) / 255 (as 256 h = 255 h + h), rounded down;
-// a negative sum clamps to 0 either way, so rounding down serves for toward zero.
+// clamped to 0 .. 255: a negative sum gives 0 whichever way it is rounded, and
+// one of 255 * 255 or more gives 255, so the sum is clamped to 0 .. 65025
+// first and the division done on what is left.
+TEMPIX_PIXEL_LOOP
 void FilterLines(const uint8_t* const l[6], uint8_t* out, int32_t width) {
+    const uint8_t* l0 = l[0];
+    const uint8_t* l1 = l[1];
+    const uint8_t* l2 = l[2];
+    const uint8_t* l3 = l[3];
+    const uint8_t* l4 = l[4];
+    const uint8_t* l5 = l[5];
     const int32_t bytes = 4 * width;
     for (int32_t i = 0; i < bytes; i++) {
-        const int16_t m = static_cast<int16_t>(l[2][i] + l[3][i]);
-        const int16_t outer = static_cast<int16_t>(l[0][i] + l[5][i]);
-        const int16_t inner = static_cast<int16_t>(l[1][i] + l[4][i]);
-        const int16_t a = static_cast<int16_t>(m >> 1);
-        const int16_t b = static_cast<int16_t>(((m & 1) << 7) + 18 * m + 29 * outer + l[2][i] - 48 * inner);
-        const int16_t h = static_cast<int16_t>(a + (b >> 8));
-        const int16_t lo = static_cast<int16_t>(b & 255);
-        // (h + lo) / 255 rounded down, h + lo >= -96: shifted up by 255 to divide.
-        int16_t q = static_cast<int16_t>(h + DivideBy255Narrow(static_cast<uint16_t>(h + lo + 255)) - 1);
-        q = q < 0 ? 0 : (q > 255 ? 255 : q);
-        out[i] = static_cast<uint8_t>(q);
+        const int32_t sum = 29 * (l0[i] + l5[i]) - 48 * (l1[i] + l4[i]) + 147 * l2[i] + 146 * l3[i];
+        const int32_t clamped = std::min(std::max(sum, 0), 255 * 255);
+        out[i] = static_cast<uint8_t>(DivideBy255(static_cast<uint32_t>(clamped)));
     }
     ClearAlpha(out, width);
 }
@@ -59,24 +63,32 @@ void FilterLines(const uint8_t* const l[6], uint8_t* out, int32_t width) {
 }  // namespace
 
 void InterpolateField(const TempixImage& field, bool fieldIsTop, bool enhance, TempixImage& out) {
-    const int32_t last = field.height - 1;
-    const int32_t width = std::min(field.width, out.width);
-    for (int32_t y = 0; y < field.height && y < out.height; y++) {
-        // The gap between `upper` and upper + 1.
-        int32_t upper = fieldIsTop ? y : y - 1;
-        int32_t a = Clamp(upper, 0, last), b = Clamp(upper + 1, 0, last);
-        uint8_t* dst = out.Row(y);
-        if (!enhance) {
-            if (a == b) std::memcpy(dst, field.Row(a), static_cast<size_t>(width) * 4);
-            else AverageLines(field.Row(a), field.Row(b), dst, width);
-            continue;
-        }
-        const uint8_t* lines[6];
-        for (int32_t t = 0; t < 6; t++) lines[t] = field.Row(Clamp(upper - 2 + t, 0, last));
-        FilterLines(lines, dst, width);
-    }
+    InterpolateField(field, fieldIsTop, enhance, ImageRef(out.pixels.data(), out.width, out.height, out.rowBytes));
 }
 
+void InterpolateLine(const TempixImage& field, bool fieldIsTop, bool enhance, int32_t y, uint8_t* out,
+                     int32_t width) {
+    const int32_t last = field.height - 1;
+    // The gap between `upper` and upper + 1.
+    const int32_t upper = fieldIsTop ? y : y - 1;
+    const int32_t a = Clamp(upper, 0, last), b = Clamp(upper + 1, 0, last);
+    if (!enhance) {
+        if (a == b) std::memcpy(out, field.Row(a), static_cast<size_t>(width) * 4);
+        else AverageLines(field.Row(a), field.Row(b), out, width);
+        return;
+    }
+    const uint8_t* lines[6];
+    for (int32_t t = 0; t < 6; t++) lines[t] = field.Row(Clamp(upper - 2 + t, 0, last));
+    FilterLines(lines, out, width);
+}
+
+void InterpolateField(const TempixImage& field, bool fieldIsTop, bool enhance, const ImageRef& out) {
+    const int32_t width = std::min(field.width, out.width);
+    for (int32_t y = 0; y < field.height && y < out.height; y++)
+        InterpolateLine(field, fieldIsTop, enhance, y, out.Row(y), width);
+}
+
+TEMPIX_PIXEL_LOOP
 void SmoothField(TempixImage& field) {
     if (field.height < 1) return;
     // The line above is read as it was smoothed, the current line as it was

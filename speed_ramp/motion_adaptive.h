@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "image_ref.h"
 #include "tempix_image.h"
 
 // Fills `mask` (one byte a pixel): 0 where earlier and later agree, rising
@@ -25,3 +26,13 @@ void BlurMask(TempixImage& mask, int32_t smooth);
 // interpolated one, a mask between mixes blue, green, red (and alpha) as
 // (m * interpolated + (255 - m) * later) / 255. Works in place on `interpolated`.
 void WeaveByMask(TempixImage& interpolated, const TempixImage& later, const TempixImage& mask);
+// The same written into `out` (the output itself when the field is all that
+// makes it), rows and columns that it shares with the interpolated picture;
+// where the later field or the mask is smaller, the interpolated pixels are
+// copied as they are.
+void WeaveByMask(const TempixImage& interpolated, const TempixImage& later, const TempixImage& mask,
+                 const ImageRef& out);
+// The same on the picture that InterpolateField would make of `field`, made
+// a line at a time as the weave goes, so that it never passes through memory.
+void WeaveInterpolated(const TempixImage& field, bool fieldIsTop, bool enhance, const TempixImage& later,
+                       const TempixImage& mask, const ImageRef& out);

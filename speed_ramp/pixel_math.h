@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// The pixel loops are also built for AVX2, picked when the processor has it:
+// twice the pixels per step of the SSE2 that every x86-64 has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TEMPIX_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define TEMPIX_PIXEL_LOOP
+#endif
+
 // x / 255 rounded down, exact for 0 <= x <= 65535 (a product of two bytes or
 // less): a multiply and a shift instead of a division.
 inline uint32_t DivideBy255(uint32_t x) { return (x * 32897u) >> 23; }
@@ -14,12 +22,13 @@ inline uint16_t DivideBy255Narrow(uint16_t x) {
     return static_cast<uint16_t>((x + 1 + (x >> 8)) >> 8);
 }
 
-// x / d rounded down for a divisor 2 <= d <= 255 and 0 <= x < 2^24, by a
-// 32-bit reciprocal: exact because the reciprocal's error times x stays below 2^32.
+// x / d rounded down for a divisor 1 <= d <= 256 and 0 <= x <= 255 d (the sum
+// of a window of d bytes), by a reciprocal that keeps every step in 32 bits:
+// with c = ceil(2^24 / d) = (2^24 + e) / d, 0 <= e < d, x c / 2^24 is x / d
+// plus x e / (d 2^24) < 1 / d, too little to reach the next whole number, and
+// x c <= 255 * 2^24 + 255 d stays below 2^32.
 struct Divider {
-    explicit Divider(uint32_t d) : multiplier(static_cast<uint32_t>((uint64_t{1} << 32) / d + 1)) {}
-    uint32_t operator()(uint32_t x) const {
-        return static_cast<uint32_t>((static_cast<uint64_t>(x) * multiplier) >> 32);
-    }
+    explicit Divider(uint32_t d) : multiplier(((uint32_t{1} << 24) + d - 1) / d) {}
+    uint32_t operator()(uint32_t x) const { return (x * multiplier) >> 24; }
     uint32_t multiplier;
 };

@@ -90,8 +90,15 @@ private:
     // field for a second.
     int32_t FetchedField(bool second);
     // Line shift, interpolation or the adaptive step, by "Deinterlace".
-    TempixImagePtr AlignField(TempixImagePtr picture, int32_t frame, int32_t fetchedField);
-    TempixImagePtr AdaptiveStep(TempixImagePtr interpolated, int32_t frame, int32_t field);
+    // `direct`, when given, is the output that the picture would be copied
+    // into whole: a last step that makes new lines writes them there instead,
+    // saving the copy, and null is returned.
+    TempixImagePtr AlignField(TempixImagePtr picture, int32_t frame, int32_t fetchedField,
+                              const ImageRef* direct);
+    // The motion-adaptive step on fetched field `field` of `frame`, the
+    // weave of its interpolated lines with the neighbours of the other parity.
+    TempixImagePtr AdaptiveStep(TempixImagePtr field, bool fieldIsTop, int32_t frame, int32_t fetched,
+                                const ImageRef* direct);
 
     bool mProgressive = false;
     int32_t mField = -1;

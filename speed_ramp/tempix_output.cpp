@@ -112,18 +112,19 @@ bool Tempix::GenerateOutput(const ImageRef& out) {
                 return false;
             }
         }
-        picture = AlignField(picture, e.frame, field);
-        const bool coversOutput =
-            e.level == 1.0 && picture->width >= out.width && picture->height >= out.height;
+        const bool coversOutput = out.pixels != nullptr && e.level == 1.0 &&
+                                  picture->width >= out.width && picture->height >= out.height;
+        picture = AlignField(picture, e.frame, field, coversOutput ? &out : nullptr);
         if (!cleared && !coversOutput) ClearPicture(out);
         cleared = true;
-        CompositePicture(*picture, e.level, out);
+        if (picture) CompositePicture(*picture, e.level, out);
     }
     if (!cleared) ClearPicture(out);
     return true;
 }
 
-TempixImagePtr Tempix::AlignField(TempixImagePtr picture, int32_t frame, int32_t fetched) {
+TempixImagePtr Tempix::AlignField(TempixImagePtr picture, int32_t frame, int32_t fetched,
+                                  const ImageRef* direct) {
     const int32_t rendered = GetFieldMode() == avxFieldModeFields ? GetField() : avxFieldBoth;
     const bool fields = rendered != avxFieldBoth && fetched != avxFieldBoth;
     if (fields && rendered != fetched) {
@@ -134,10 +135,15 @@ TempixImagePtr Tempix::AlignField(TempixImagePtr picture, int32_t frame, int32_t
                 return picture;
             case kDeinterlaceInterpolated:
             case kDeinterlaceAdaptive: {
+                if (mDeinterlace == kDeinterlaceInterpolated && direct) {
+                    InterpolateField(*picture, fetchedIsTop, mEnhance, *direct);
+                    return nullptr;
+                }
+                if (mDeinterlace == kDeinterlaceAdaptive)
+                    return AdaptiveStep(picture, fetchedIsTop, frame, fetched, direct);
                 TempixImagePtr between = mPictures.Take(picture->width, picture->height);
                 InterpolateField(*picture, fetchedIsTop, mEnhance, *between);
-                if (mDeinterlace == kDeinterlaceInterpolated) return between;
-                return AdaptiveStep(between, frame, fetched);
+                return between;
             }
             default:
                 return picture;
@@ -149,38 +155,67 @@ TempixImagePtr Tempix::AlignField(TempixImagePtr picture, int32_t frame, int32_t
     return picture;
 }
 
-TempixImagePtr Tempix::AdaptiveStep(TempixImagePtr interpolated, int32_t frame, int32_t field) {
+TempixImagePtr Tempix::AdaptiveStep(TempixImagePtr field, bool fieldIsTop, int32_t frame, int32_t fetched,
+                                    const ImageRef* direct) {
     mMotionMask.reset();
     const int32_t dominance = GetFieldDominance();
-    const int32_t other = 1 - field;
+    const int32_t other = 1 - fetched;
     // The two fields of the rendered parity around the fetched one in time.
-    const int32_t earlierFrame = field == dominance ? frame - 1 : frame;
-    const int32_t laterFrame = field == dominance ? frame : frame + 1;
+    const int32_t earlierFrame = fetched == dominance ? frame - 1 : frame;
+    const int32_t laterFrame = fetched == dominance ? frame : frame + 1;
     ConsolePrintf("\tAdaptive: comparing frame %d.%s with %d.%s (%s is dominant)\n", earlierFrame,
                   FieldName(other), laterFrame, FieldName(other), FieldName(dominance));
+
+    // The interpolated picture is made whole only where it is needed whole:
+    // as a neighbour beyond the clip's ends, or as the result. Otherwise the
+    // weave makes its lines as it goes.
+    TempixImagePtr interpolated;
+    auto interpolate = [&]() {
+        if (!interpolated) {
+            interpolated = mPictures.Take(field->width, field->height);
+            InterpolateField(*field, fieldIsTop, mEnhance, *interpolated);
+        }
+        return interpolated;
+    };
+    auto interpolatedResult = [&]() -> TempixImagePtr {
+        if (interpolated || !direct) return interpolate();
+        InterpolateField(*field, fieldIsTop, mEnhance, *direct);
+        return nullptr;
+    };
 
     TempixFrameCache cache;
     const int32_t total = GetTotalFrames();
     auto neighbour = [&](int32_t n) -> TempixImagePtr {
-        if (n < 0 || n >= total) return interpolated;
+        if (n < 0 || n >= total) return interpolate();
         return FetchField(*this, cache, 1, n, other, &mPictures);
     };
     TempixImagePtr earlier = neighbour(earlierFrame);
     TempixImagePtr later = neighbour(laterFrame);
-    if (!earlier || !later) return interpolated;
+    if (!earlier || !later) return interpolatedResult();
 
     int64_t moving = 0;
-    TempixImagePtr mask = mPictures.Take(interpolated->width, interpolated->height, 1);
+    TempixImagePtr mask = mPictures.Take(field->width, field->height, 1);
     ::MotionMask(*earlier, *later, mThreshold, *mask, &moving);
     mMotionMask = mask;
-    const int64_t pixels = static_cast<int64_t>(interpolated->width) * interpolated->height;
-    if (moving > 3 * pixels / 10) return interpolated;  // too much motion to weave
+    const int64_t pixels = static_cast<int64_t>(field->width) * field->height;
+    if (moving > 3 * pixels / 10) return interpolatedResult();  // too much motion to weave
 
     MedianMask(*mask);
     if (mSmooth != 0) {
         DilateMask(*mask, mSmooth);
         BlurMask(*mask, mSmooth);
     }
-    WeaveByMask(*interpolated, *later, *mask);
-    return interpolated;
+    if (interpolated) {
+        if (!direct) {
+            WeaveByMask(*interpolated, *later, *mask);
+            return interpolated;
+        }
+        WeaveByMask(*interpolated, *later, *mask, *direct);
+        return nullptr;
+    }
+    TempixImagePtr woven;
+    if (!direct) woven = mPictures.Take(field->width, field->height);
+    WeaveInterpolated(*field, fieldIsTop, mEnhance, *later, *mask,
+                      direct ? *direct : ImageRef(woven->pixels.data(), woven->width, woven->height, woven->rowBytes));
+    return woven;
 }

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "field_align.h"
 #include "motion_adaptive.h"
 #include "tempix_test_support.h"
 
@@ -43,6 +44,30 @@ TEST(MotionMask, LevelsFromTheLargestDifference) {
     MotionMask(*earlier, *later, 0, *strict, &moving);
     EXPECT_EQ(At(*strict, 0, 0), 255);
     EXPECT_EQ(At(*strict, 3, 0), 0);
+}
+
+TEST(MotionMask, EveryDifferenceAtEveryThresholdMatchesTheTable) {
+    // Pixel x differs by x in one channel (blue, green, red in turn) and by
+    // less in the others: the level is L[x] = min(255, x * 255 / t).
+    TempixImagePtr earlier = MakeImage(256, 3, [](int, int) { return Grey(0, 9); });
+    TempixImagePtr later = MakeImage(256, 3, [](int x, int y) {
+        const uint8_t d = static_cast<uint8_t>(x), less = static_cast<uint8_t>(x / 3);
+        return y == 0 ? Pixel{d, less, less, 200} : y == 1 ? Pixel{less, d, less, 0} : Pixel{less, less, d, 77};
+    });
+    for (int threshold : {0, 1, 2, 3, 7, 32, 63, 64, 200, 255, 256, 257, 1000, 65793, 70000}) {
+        TempixImagePtr mask = Mask(256, 3, 99);
+        int64_t moving = 0;
+        MotionMask(*earlier, *later, threshold, *mask, &moving);
+        const int64_t t = std::max(threshold, 1);
+        int64_t expectedMoving = 0;
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 256; x++) {
+                const int64_t level = std::min<int64_t>(255, x * 255 / t);
+                expectedMoving += level > 127;
+                ASSERT_EQ(At(*mask, x, y), level) << "t " << threshold << " d " << x;
+            }
+        EXPECT_EQ(moving, expectedMoving) << "t " << threshold;
+    }
 }
 
 TEST(MotionMask, StaticNeighboursGiveAnEmptyMask) {
@@ -158,6 +183,57 @@ TEST(MotionMask, WeaveTakesTheLaterFieldWhereStill) {
     EXPECT_EQ(p[3], 255);  // all four bytes of the later field
     EXPECT_EQ(p[4], 200);
     EXPECT_EQ(p[8], (128 * 200 + 127 * 100) / 255);
+}
+
+TEST(MotionMask, WeaveIntoAnotherPictureMatchesInterpolatingThenWeaving) {
+    // The weave written elsewhere, and the one that interpolates its lines
+    // as it goes, against InterpolateField followed by the in-place weave;
+    // the later field and the mask may be smaller than the picture and the
+    // output larger or smaller.
+    std::mt19937 random(3);
+    auto noise = [&](int w, int h) {
+        return MakeImage(w, h, [&](int, int) {
+            return Pixel{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                         static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+        });
+    };
+    struct Case {
+        int laterW, laterH, maskW, maskH, outW, outH;
+    } cases[] = {
+        {21, 11, 21, 11, 21, 11},  // all one size
+        {17, 10, 19, 8, 21, 11},   // later and mask short of the picture
+        {21, 11, 21, 11, 25, 14},  // output larger: only the picture's area is written
+        {21, 11, 21, 11, 12, 5},   // output smaller
+    };
+    for (const Case& c : cases)
+        for (bool top : {true, false})
+            for (bool enhance : {false, true}) {
+                TempixImagePtr field = noise(21, 11), later = noise(c.laterW, c.laterH);
+                TempixImagePtr mask = Mask(c.maskW, c.maskH);
+                for (auto& v : mask->pixels) v = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());
+                TempixImagePtr expected = TempixImage::Make(21, 11);
+                InterpolateField(*field, top, enhance, *expected);
+                WeaveByMask(*expected, *later, *mask);
+
+                for (bool fused : {false, true}) {
+                    std::vector<uint8_t> out(static_cast<size_t>(c.outW) * c.outH * 4, 55);
+                    ImageRef view(out.data(), c.outW, c.outH);
+                    if (fused) {
+                        WeaveInterpolated(*field, top, enhance, *later, *mask, view);
+                    } else {
+                        TempixImagePtr interpolated = TempixImage::Make(21, 11);
+                        InterpolateField(*field, top, enhance, *interpolated);
+                        WeaveByMask(*interpolated, *later, *mask, view);
+                    }
+                    for (int y = 0; y < c.outH; y++)
+                        for (int i = 0; i < 4 * c.outW; i++) {
+                            const int want = y < 11 && i < 4 * 21 ? expected->Row(y)[i] : 55;
+                            ASSERT_EQ(out[static_cast<size_t>(y) * c.outW * 4 + i], want)
+                                << "case " << (&c - cases) << " top " << top << " enhance " << enhance
+                                << " fused " << fused << " at " << i / 4 << "," << y;
+                        }
+                }
+            }
 }
 
 }  // namespace
