@@ -8,6 +8,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// 256-bit versions of the widest kernels, compiled for AVX2 alone and taken
+// when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SCANLINE_AVX2 1
+#define SCANLINE_AVX2_KERNEL __attribute__((target("avx2")))
+#endif
 
 // The kernels are plain loops; on processors with AVX2 the compiler's
 // vectorised build of them is picked when the library is loaded.
@@ -170,6 +177,21 @@ void filter_taps(int shift, const TapTable* t, const Sample* __restrict src, Out
     }
 }
 
+// One channel, the weighted sum of whole rows, column by column from
+// `begin` to n: output i is finished from bias + sum of weight * rows[r][i].
+template <typename Sample>
+const Sample* row_samples(const ScanBuffer* row) { return static_cast<const Sample*>(row->data); }
+
+template <typename Sample, typename Out>
+void sum_rows(int32_t bias, int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
+              Out* __restrict dst, int32_t begin, int32_t n) {
+    for (int32_t i = begin; i < n; i++) {
+        int32_t acc = bias;
+        for (int32_t r = 0; r < count; r++) acc += weights[r] * row_samples<Sample>(rows[r])[i];
+        finish_sample(acc >> shift, dst + i);
+    }
+}
+
 #if defined(__SSE2__)
 // Four outputs at a time with pmaddwd, which multiplies 16-bit samples by
 // 16-bit weights and adds neighbouring products in 32 bits. From the plain
@@ -233,36 +255,381 @@ inline void store4(__m128i v, uint8_t* out) {
     std::memcpy(out, &bytes, 4);
 }
 
+// Two neighbouring samples widened to 16 bits, in the low 32 bits of a register.
+inline __m128i load_samples2(const int16_t* s) {
+    int32_t two;
+    std::memcpy(&two, s, 4);
+    return _mm_cvtsi32_si128(two);
+}
+inline __m128i load_samples2(const uint8_t* s) {
+    uint16_t two;
+    std::memcpy(&two, s, 2);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(two), _mm_setzero_si128());
+}
+
+// The sums of outputs i .. i + 3 with two taps each: the four pairs side by
+// side meet their weights in one pmaddwd, one output per lane.
+template <typename Sample>
+__m128i sum4_taps2(const TapTable* t, const Sample* src, int32_t i) {
+    const int16_t* w = t->weights + static_cast<ptrdiff_t>(i) * 2;
+    const __m128i s01 = _mm_unpacklo_epi32(load_samples2(src + t->start[i]), load_samples2(src + t->start[i + 1]));
+    const __m128i s23 = _mm_unpacklo_epi32(load_samples2(src + t->start[i + 2]), load_samples2(src + t->start[i + 3]));
+    return _mm_madd_epi16(_mm_unpacklo_epi64(s01, s23), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+}
+
+template <int Taps, typename Sample>
+__m128i sum4_taps(const TapTable* t, const Sample* src, int32_t i) {
+    if (Taps == 8) return sum4_taps8(t, src, i);
+    if (Taps == 4) return sum4_taps4(t, src, i);
+    return sum4_taps2(t, src, i);
+}
+
 template <int Taps, typename Sample, typename Out>
-void filter_taps_by4(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+void filter_taps_by4(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n, int32_t begin = 0) {
     const __m128i round = _mm_set1_epi32(round_of(shift));
     const __m128i count = _mm_cvtsi32_si128(shift);
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i sums = Taps == 8 ? sum4_taps8(t, src, i) : sum4_taps4(t, src, i);
-        store4(_mm_sra_epi32(_mm_add_epi32(sums, round), count), dst + i);
-    }
+    int32_t i = begin;
+    for (; i + 4 <= n; i += 4) store4(_mm_sra_epi32(_mm_add_epi32(sum4_taps<Taps>(t, src, i), round), count), dst + i);
     filter_taps<Taps>(shift, t, src, dst, i, n);
 }
-#else
+
+// Columns i .. i + 15 of two rows weighted and added into sums[0 .. 3] (four
+// columns each): the rows' samples interleaved, so that pmaddwd meets each
+// pair with the pair of weights that `both` holds in every lane.
+inline void add_row_pair16(const uint8_t* a, const uint8_t* b, __m128i both, __m128i sums[4]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i ab0 = _mm_unpacklo_epi8(va, vb);
+    const __m128i ab1 = _mm_unpackhi_epi8(va, vb);
+    sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi8(ab0, zero), both));
+    sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi8(ab0, zero), both));
+    sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi8(ab1, zero), both));
+    sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi8(ab1, zero), both));
+}
+inline void add_row_pair16(const int16_t* a, const int16_t* b, __m128i both, __m128i sums[4]) {
+    for (int half = 0; half < 2; half++) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8 * half));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * half));
+        sums[2 * half] = _mm_add_epi32(sums[2 * half], _mm_madd_epi16(_mm_unpacklo_epi16(va, vb), both));
+        sums[2 * half + 1] = _mm_add_epi32(sums[2 * half + 1], _mm_madd_epi16(_mm_unpackhi_epi16(va, vb), both));
+    }
+}
+
+// Sixteen finished outputs, as store4 finishes four.
+inline void store16(const __m128i v[4], int16_t* out) {
+    __m128i low16[4];
+    for (int q = 0; q < 4; q++) low16[q] = _mm_srai_epi32(_mm_slli_epi32(v[q], 16), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(low16[0], low16[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_packs_epi32(low16[2], low16[3]));
+}
+inline void store16(const __m128i v[4], uint8_t* out) {
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
+// The rows taken two by two for pmaddwd, up to SUM_ROWS_PAIRED rows: their
+// sample pointers, and each pair's weights in one 32-bit lane; a last odd
+// row is paired with itself at weight 0.
+const int32_t SUM_ROWS_PAIRED = 16;
+
+template <typename Sample>
+struct RowPairs {
+    int32_t count;
+    const Sample* first[SUM_ROWS_PAIRED / 2];
+    const Sample* second[SUM_ROWS_PAIRED / 2];
+    int32_t weights[SUM_ROWS_PAIRED / 2];
+};
+
+template <typename Sample>
+bool row_pairs(const ScanBuffer* const* rows, const int16_t* weights, int32_t count, RowPairs<Sample>* pairs) {
+    if (count > SUM_ROWS_PAIRED) return false;
+    pairs->count = (count + 1) / 2;
+    for (int32_t q = 0; q < pairs->count; q++) {
+        const bool odd = 2 * q + 1 == count;
+        const int16_t second = odd ? 0 : weights[2 * q + 1];
+        pairs->first[q] = row_samples<Sample>(rows[2 * q]);
+        pairs->second[q] = odd ? pairs->first[q] : row_samples<Sample>(rows[2 * q + 1]);
+        pairs->weights[q] = static_cast<int32_t>(static_cast<uint16_t>(weights[2 * q]) |
+                                                 (static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
+    }
+    return true;
+}
+
+// Sixteen columns at a time from `begin`, the sums held in registers.
+// Returns the columns done.
+template <typename Sample, typename Out>
+int32_t sum_rows_paired(int32_t bias, int shift, const RowPairs<Sample>* pairs, Out* dst, int32_t begin, int32_t n) {
+    __m128i both[SUM_ROWS_PAIRED / 2];
+    for (int32_t q = 0; q < pairs->count; q++) both[q] = _mm_set1_epi32(pairs->weights[q]);
+    const __m128i shift_count = _mm_cvtsi32_si128(shift);
+    int32_t i = begin;
+    for (; i + 16 <= n; i += 16) {
+        __m128i sums[4];
+        for (int q = 0; q < 4; q++) sums[q] = _mm_set1_epi32(bias);
+        for (int32_t q = 0; q < pairs->count; q++)
+            add_row_pair16(pairs->first[q] + i, pairs->second[q] + i, both[q], sums);
+        for (int q = 0; q < 4; q++) sums[q] = _mm_sra_epi32(sums[q], shift_count);
+        store16(sums, dst + i);
+    }
+    return i;
+}
+#endif
+
+// Any number of rows: columns in blocks whose sums stay in a small array,
+// each row added over a whole block, which the compiler vectorises.
+template <typename Sample, typename Out>
+SCANLINE_KERNEL
+void sum_rows_by_block(int32_t bias, int shift, const ScanBuffer* const* rows, const int16_t* weights,
+                       int32_t count, Out* dst, int32_t n) {
+    const int32_t BLOCK = 256;
+    int32_t sums[BLOCK];
+    for (int32_t x = 0; x < n; x += BLOCK) {
+        const int32_t length = n - x < BLOCK ? n - x : BLOCK;
+        for (int32_t i = 0; i < length; i++) sums[i] = bias;
+        for (int32_t r = 0; r < count; r++) {
+            const Sample* s = row_samples<Sample>(rows[r]) + x;
+            const int16_t w = weights[r];
+            for (int32_t i = 0; i < length; i++) sums[i] += w * static_cast<int16_t>(s[i]);
+        }
+        for (int32_t i = 0; i < length; i++) finish_sample(sums[i] >> shift, dst + x + i);
+    }
+}
+
+#if defined(SCANLINE_AVX2)
+// Eight 16-bit samples from a and eight from b, a's in the low 128-bit half.
+SCANLINE_AVX2_KERNEL inline __m256i load_samples8x2(const int16_t* a, const int16_t* b) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+}
+SCANLINE_AVX2_KERNEL inline __m256i load_samples8x2(const uint8_t* a, const uint8_t* b) {
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+}
+
+// Sixteen finished outputs from the sums of outputs 0 .. 7 (a) and 8 .. 15
+// (b), each register holding four outputs per 128-bit half; finished as
+// store4 finishes four.
+SCANLINE_AVX2_KERNEL inline __m256i outputs_in_order(__m256i a, __m256i b) {
+    // packs works within halves: 0-3 8-11 | 4-7 12-15, put back in order.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+}
+SCANLINE_AVX2_KERNEL inline void store16(__m256i a, __m256i b, int16_t* out) {
+    const __m256i low16a = _mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16);
+    const __m256i low16b = _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), outputs_in_order(low16a, low16b));
+}
+SCANLINE_AVX2_KERNEL inline void store16(__m256i a, __m256i b, uint8_t* out) {
+    const __m256i shorts = outputs_in_order(a, b);
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(shorts), _mm256_extracti128_si256(shorts, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
+// Two-tap outputs eight at a time (an enlargement by two or more has them
+// all but at the row's ends): each half of a 256-bit register takes the
+// eight samples from its group's first start, a byte shuffle lines up each
+// output's pair, and one pmaddwd gives the eight sums, of outputs i .. i + 7.
+template <typename Sample>
+SCANLINE_AVX2_KERNEL inline __m256i sum8_taps2_gathered(const int32_t* start, const int16_t* weights,
+                                                       const uint8_t* gather, const Sample* src, int32_t i) {
+    const __m256i samples = load_samples8x2(src + start[i], src + start[i + 4]);
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather + 4 * static_cast<ptrdiff_t>(i)));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * static_cast<ptrdiff_t>(i)));
+    return _mm256_madd_epi16(_mm256_shuffle_epi8(samples, order), w);
+}
+
+// Outputs sixteen at a time over the gathered ones; returns the outputs done.
+template <typename Sample, typename Out>
+SCANLINE_AVX2_KERNEL int32_t filter_taps2_gathered(int shift, const TapTable* t, const Sample* src, Out* dst,
+                                                   int32_t n) {
+    const __m256i round = _mm256_set1_epi32(round_of(shift));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const int32_t end = t->gathered < n ? t->gathered : n;
+    const int32_t* start = t->start;
+    const int16_t* weights = t->weights;
+    const uint8_t* gather = t->gather;
+    int32_t i = 0;
+    for (; i + 16 <= end; i += 16) {
+        const __m256i a = sum8_taps2_gathered(start, weights, gather, src, i);
+        const __m256i b = sum8_taps2_gathered(start, weights, gather, src, i + 8);
+        store16(_mm256_sra_epi32(_mm256_add_epi32(a, round), count),
+                _mm256_sra_epi32(_mm256_add_epi32(b, round), count), dst + i);
+    }
+    return i;
+}
+
+// Eight-tap and four-tap outputs eight at a time: sum4_taps8 and sum4_taps4
+// on both 128-bit halves, outputs i .. i + 3 in the low half and i + 4 ..
+// i + 7 in the high one.
+template <typename Sample>
+SCANLINE_AVX2_KERNEL inline __m256i sum8_taps8(const int32_t* start, const int16_t* weights, const Sample* src,
+                                              int32_t i) {
+    const __m256i* wv = reinterpret_cast<const __m256i*>(weights + static_cast<ptrdiff_t>(i) * 8);
+    // Output k and k + 4 side by side, weights reordered to match.
+    __m256i p[4];
+    for (int k = 0; k < 4; k++) {
+        const __m256i samples = load_samples8x2(src + start[i + k], src + start[i + k + 4]);
+        const __m256i w = _mm256_permute2x128_si256(_mm256_loadu_si256(wv + k / 2), _mm256_loadu_si256(wv + 2 + k / 2),
+                                                    k % 2 == 0 ? 0x20 : 0x31);
+        p[k] = _mm256_madd_epi16(samples, w);
+    }
+    const __m256i a = _mm256_add_epi32(_mm256_unpacklo_epi32(p[0], p[1]), _mm256_unpackhi_epi32(p[0], p[1]));
+    const __m256i b = _mm256_add_epi32(_mm256_unpacklo_epi32(p[2], p[3]), _mm256_unpackhi_epi32(p[2], p[3]));
+    return _mm256_add_epi32(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+}
+
+template <typename Sample>
+SCANLINE_AVX2_KERNEL inline __m256i samples4x4(const int32_t* start, const Sample* src, int32_t i) {
+    const __m128i low = _mm_unpacklo_epi64(load_samples4(src + start[i]), load_samples4(src + start[i + 1]));
+    const __m128i high = _mm_unpacklo_epi64(load_samples4(src + start[i + 4]), load_samples4(src + start[i + 5]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+template <typename Sample>
+SCANLINE_AVX2_KERNEL inline __m256i sum8_taps4(const int32_t* start, const int16_t* weights, const Sample* src,
+                                              int32_t i) {
+    const __m256i* wv = reinterpret_cast<const __m256i*>(weights + static_cast<ptrdiff_t>(i) * 4);
+    const __m256i w0 = _mm256_loadu_si256(wv);      // outputs i .. i + 3
+    const __m256i w1 = _mm256_loadu_si256(wv + 1);  // outputs i + 4 .. i + 7
+    const __m256 p01 = _mm256_castsi256_ps(
+        _mm256_madd_epi16(samples4x4(start, src, i), _mm256_permute2x128_si256(w0, w1, 0x20)));
+    const __m256 p23 = _mm256_castsi256_ps(
+        _mm256_madd_epi16(samples4x4(start, src, i + 2), _mm256_permute2x128_si256(w0, w1, 0x31)));
+    const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_add_epi32(even, odd);
+}
+
 template <int Taps, typename Sample, typename Out>
-void filter_taps_by4(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
-    filter_taps<Taps>(shift, t, src, dst, 0, n);
+SCANLINE_AVX2_KERNEL int32_t filter_taps_by16(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    const __m256i round = _mm256_set1_epi32(round_of(shift));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const int32_t* start = t->start;
+    const int16_t* weights = t->weights;
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = Taps == 8 ? sum8_taps8(start, weights, src, i) : sum8_taps4(start, weights, src, i);
+        const __m256i b = Taps == 8 ? sum8_taps8(start, weights, src, i + 8) : sum8_taps4(start, weights, src, i + 8);
+        store16(_mm256_sra_epi32(_mm256_add_epi32(a, round), count),
+                _mm256_sra_epi32(_mm256_add_epi32(b, round), count), dst + i);
+    }
+    return i;
+}
+
+// Columns i .. i + 15 of two rows into sums[0] (columns 0-3 | 8-11 in the
+// two halves) and sums[1] (4-7 | 12-15), as add_row_pair16 does.
+SCANLINE_AVX2_KERNEL inline __m256i load_row16(const uint8_t* s) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+SCANLINE_AVX2_KERNEL inline __m256i load_row16(const int16_t* s) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+}
+
+template <typename Sample>
+SCANLINE_AVX2_KERNEL inline void add_row_pair16x2(const Sample* a, const Sample* b, __m256i both, __m256i sums[2]) {
+    const __m256i va = load_row16(a);
+    const __m256i vb = load_row16(b);
+    sums[0] = _mm256_add_epi32(sums[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(va, vb), both));
+    sums[1] = _mm256_add_epi32(sums[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), both));
+}
+
+// Thirty-two finished columns from sums laid out as add_row_pair16x2 leaves
+// them (packs then puts each sixteen back in order).
+SCANLINE_AVX2_KERNEL inline void store32(const __m256i v[4], int16_t* out) {
+    __m256i low16[4];
+    for (int q = 0; q < 4; q++) low16[q] = _mm256_srai_epi32(_mm256_slli_epi32(v[q], 16), 16);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packs_epi32(low16[0], low16[1]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_packs_epi32(low16[2], low16[3]));
+}
+SCANLINE_AVX2_KERNEL inline void store32(const __m256i v[4], uint8_t* out) {
+    // packus works within halves too: 0-7 16-23 | 8-15 24-31.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// sum_rows_paired thirty-two columns at a time.
+template <typename Sample, typename Out>
+SCANLINE_AVX2_KERNEL int32_t sum_rows_paired32(int32_t bias, int shift, const RowPairs<Sample>* pairs, Out* dst,
+                                               int32_t n) {
+    __m256i both[SUM_ROWS_PAIRED / 2];
+    for (int32_t q = 0; q < pairs->count; q++) both[q] = _mm256_set1_epi32(pairs->weights[q]);
+    const __m128i shift_count = _mm_cvtsi32_si128(shift);
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i sums[4];
+        for (int q = 0; q < 4; q++) sums[q] = _mm256_set1_epi32(bias);
+        for (int32_t q = 0; q < pairs->count; q++) {
+            add_row_pair16x2(pairs->first[q] + i, pairs->second[q] + i, both[q], sums);
+            add_row_pair16x2(pairs->first[q] + i + 16, pairs->second[q] + i + 16, both[q], sums + 2);
+        }
+        for (int q = 0; q < 4; q++) sums[q] = _mm256_sra_epi32(sums[q], shift_count);
+        store32(sums, dst + i);
+    }
+    return i;
+}
+
+// Asked once; the answer holds for the life of the process, as the build
+// that target_clones picks does.
+bool has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+template <typename Sample, typename Out>
+void filter_taps2(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    const int32_t done = has_avx2() ? filter_taps2_gathered(shift, t, src, dst, n) : 0;
+    filter_taps_by4<2>(shift, t, src, dst, n, done);
+}
+
+template <int Taps, typename Sample, typename Out>
+void filter_taps_wide(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    const int32_t done = has_avx2() ? filter_taps_by16<Taps>(shift, t, src, dst, n) : 0;
+    filter_taps_by4<Taps>(shift, t, src, dst, n, done);
+}
+template <typename Sample, typename Out>
+void sum_rows_any(int32_t bias, int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
+                  Out* dst, int32_t n) {
+    RowPairs<Sample> pairs;
+    if (!row_pairs(rows, weights, count, &pairs)) {
+        sum_rows_by_block<Sample>(bias, shift, rows, weights, count, dst, n);
+        return;
+    }
+    int32_t i = has_avx2() ? sum_rows_paired32(bias, shift, &pairs, dst, n) : 0;
+    i = sum_rows_paired(bias, shift, &pairs, dst, i, n);
+    sum_rows<Sample>(bias, shift, rows, weights, count, dst, i, n);
+}
+#else
+template <typename Sample, typename Out>
+void sum_rows_any(int32_t bias, int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
+                  Out* dst, int32_t n) {
+    sum_rows_by_block<Sample>(bias, shift, rows, weights, count, dst, n);
+}
+
+template <int Taps, typename Sample, typename Out>
+void filter_taps_wide(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    filter_taps_by4<Taps>(shift, t, src, dst, n, 0);
+}
+
+template <typename Sample, typename Out>
+void filter_taps2(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    filter_taps_by4<2>(shift, t, src, dst, n, 0);
 }
 #endif
 
 template <typename Sample, typename Out>
 void filter_taps_by_count(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
     switch (t->taps) {
-        case 4: filter_taps_by4<4>(shift, t, src, dst, n); break;
-        case 8: filter_taps_by4<8>(shift, t, src, dst, n); break;
+        case 2: filter_taps2(shift, t, src, dst, n); break;
+        case 4: filter_taps_wide<4>(shift, t, src, dst, n); break;
+        case 8: filter_taps_wide<8>(shift, t, src, dst, n); break;
         default: filter_taps<0>(shift, t, src, dst, 0, n); break;
     }
 }
 
-// Runs of up to eight taps are padded with zero weights to four or eight,
-// the counts with a kernel of their own.
+// Runs of up to eight taps are padded with zero weights to two, four or
+// eight, the counts with a kernel of their own.
 int32_t padded_taps(int32_t taps) {
+    if (taps <= 2) return 2;
     if (taps <= 4) return 4;
     if (taps <= 8) return 8;
     return taps;
@@ -388,18 +755,44 @@ bool tap_table_alloc(TapTable* table, int32_t count, int32_t room) {
     table->count = count > 0 ? count : 0;
     table->taps = 0;
     table->capacity = padded_taps(room);
+    table->gathered = 0;
     table->start = static_cast<int32_t*>(zoom_alloc(static_cast<size_t>(table->count) * sizeof(int32_t)));
     table->weights = static_cast<int16_t*>(
         zoom_alloc(static_cast<size_t>(table->count) * static_cast<size_t>(table->capacity) * sizeof(int16_t)));
-    return table->start != nullptr && table->weights != nullptr;
+    // Four bytes of shuffle per output.
+    table->gather = static_cast<uint8_t*>(zoom_alloc(static_cast<size_t>(table->count) * 4));
+    return table->start != nullptr && table->weights != nullptr && table->gather != nullptr;
 }
 
 void tap_table_free(TapTable* table) {
     zoom_release(table->start);
     zoom_release(table->weights);
+    zoom_release(table->gather);
     table->start = nullptr;
     table->weights = nullptr;
+    table->gather = nullptr;
 }
+
+namespace {
+
+// The leading groups of four two-tap outputs that one load of eight samples
+// serves: the group's pairs lie within them, and the eight lie within the row.
+void tap_table_gather(TapTable* table, int32_t length) {
+    table->gathered = 0;
+    if (table->taps != 2) return;
+    for (int32_t i = 0; i + 4 <= table->count; i += 4) {
+        const int32_t base = table->start[i];
+        if (base + 8 > length || table->start[i + 3] + 2 - base > 8) return;
+        for (int32_t k = 0; k < 4; k++) {
+            // Samples are two bytes: output k's pair is bytes 2o .. 2o + 3.
+            const int32_t o = table->start[i + k] - base;
+            for (int32_t b = 0; b < 4; b++) table->gather[4 * (i + k) + b] = static_cast<uint8_t>(2 * o + b);
+        }
+        table->gathered = i + 4;
+    }
+}
+
+}  // namespace
 
 void tap_table_fill(TapTable* table, const WeightRun* runs, int32_t length) {
     int32_t longest = 1;
@@ -418,6 +811,7 @@ void tap_table_fill(TapTable* table, const WeightRun* runs, int32_t length) {
         for (int32_t j = runs[i].first; j < runs[i].end; j++) w[j - start] = runs[i].weights[j - runs[i].first];
         table->start[i] = start;
     }
+    tap_table_gather(table, length);
 }
 
 void scanline_filter_taps(int shift, const TapTable* table, const ScanBuffer* src, ScanBuffer* dst) {
@@ -430,11 +824,18 @@ void scanline_filter_taps(int shift, const TapTable* table, const ScanBuffer* sr
         fatal_pair("filter_taps", src->type, dst->type);
 }
 
-SCANLINE_KERNEL
-void scanline_narrow(int shift, const ScanBuffer* src, ScanBuffer* dst) {
-    if (src->type != SCAN_INT || dst->type != SCAN_SHORT) fatal_pair("narrow", src->type, dst->type);
-    const ptrdiff_t n = shorter(src, dst);
-    const int32_t* s = static_cast<const int32_t*>(src->data);
-    int16_t* d = static_cast<int16_t*>(dst->data);
-    for (ptrdiff_t i = 0; i < n; i++) d[i] = static_cast<int16_t>(s[i] >> shift);
+void scanline_sum_rows(int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
+                       ScanBuffer* dst) {
+    const int type = count > 0 ? rows[0]->type : (dst->type == SCAN_SHORT ? SCAN_BYTE : SCAN_SHORT);
+    int32_t n = dst->length;
+    for (int32_t r = 0; r < count; r++) {
+        if (rows[r]->type != type) fatal_pair("sum_rows", rows[r]->type, dst->type);
+        if (rows[r]->length < n) n = rows[r]->length;
+    }
+    if (type == SCAN_BYTE && dst->type == SCAN_SHORT)
+        sum_rows_any<uint8_t>(0, shift, rows, weights, count, static_cast<int16_t*>(dst->data), n);
+    else if (type == SCAN_SHORT && dst->type == SCAN_BYTE)
+        sum_rows_any<int16_t>(round_of(shift), shift, rows, weights, count, static_cast<uint8_t*>(dst->data), n);
+    else
+        fatal_pair("sum_rows", type, dst->type);
 }

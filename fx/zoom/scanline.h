@@ -41,6 +41,12 @@ struct TapTable {
     int32_t capacity;  // weights per output sample there is room for
     int32_t* start;    // first source sample of each output, start + taps within the row
     int16_t* weights;  // taps per output sample, one output after another
+    // Two taps only: the outputs from 0 to `gathered`, in groups of four
+    // whose taps all lie within the eight samples from the group's first
+    // start, with a byte shuffle per group (16 bytes) that gathers each
+    // output's pair from those eight 16-bit samples.
+    int32_t gathered;
+    uint8_t* gather;
 };
 
 struct ScanBuffer {
@@ -88,9 +94,15 @@ void tap_table_fill(TapTable* table, const WeightRun* runs, int32_t length);
 //   bytes to 16 bits: (round + sum of weight * byte) >> shift, kept to 16 bits unclamped;
 //   16-bit values to bytes: (round + sum of weight * value) >> shift clamped to 0..255.
 void scanline_filter_taps(int shift, const TapTable* table, const ScanBuffer* src, ScanBuffer* dst);
-// One-channel accumulators to the 16-bit values they stand for: src[i] >> shift
-// kept to 16 bits, unrounded, as scanline_filter reads an accumulator.
-void scanline_narrow(int shift, const ScanBuffer* src, ScanBuffer* dst);
+// One channel: the weighted sum of `count` whole rows in one pass, with no
+// accumulator row in between, giving what accumulating them would:
+//   bytes to 16 bits: (sum of weight * byte) >> shift kept to 16 bits,
+//     unrounded, the value scanline_filter takes from such an accumulator;
+//   16-bit values to bytes: (round + sum of weight * value) >> shift clamped
+//     to 0..255, as scanline_shift rounds one.
+// All rows have the same type; the shortest of them and dst sets the length.
+void scanline_sum_rows(int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
+                       ScanBuffer* dst);
 // dst[i] += weight * src[i] into an accumulator of the same channel form.
 void scanline_accum(int weight, const ScanBuffer* src, ScanBuffer* dst);
 // dst[i] = (src[i] + round) >> shift clamped to 0..255, accumulators to bytes.

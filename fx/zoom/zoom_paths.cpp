@@ -58,8 +58,9 @@ void column_taps_fill(const ZoomPlan* p, const RunTable* columns, TapTable* taps
     if (p->form == SCAN_BYTE) tap_table_fill(taps, columns->runs, p->a.nx);
 }
 
-void build_row_run(const ZoomPlan* p, int32_t k, RunTable* t) {
-    weight_run_build((p->uy + k) / p->sy, p->ykernel, &p->yscale, p->a.ny, false, t->room, &t->runs[0]);
+void build_row_runs(const ZoomPlan* p, RunTable* t) {
+    for (int32_t k = 0; k < p->b.ny; k++)
+        weight_run_build((p->uy + k) / p->sy, p->ykernel, &p->yscale, p->a.ny, false, t->room, &t->runs[k]);
 }
 
 // The ring of row buffers: row j of the source window lives in slot j mod
@@ -85,9 +86,76 @@ void ring_free(RowRing* r) {
     zoom_release(r->rows);
 }
 
-// No more slots than source rows: a longer ring would hold nothing new.
+// A slot for every row a run can reach, so that the rows of one output row
+// are all in the ring at once; no more slots than source rows, since a
+// longer ring would hold nothing new.
 int32_t ring_size(const ZoomPlan* p) {
-    return p->yscale.width < p->a.ny ? p->yscale.width : p->a.ny;
+    const int32_t room = run_room(p->yscale.width, p->a.ny);
+    return room < p->a.ny ? room : p->a.ny;
+}
+
+// The source row j of the source window, from its slot of the ring: fetched
+// when the slot holds another row and, in the x-first order, filtered
+// horizontally on the way in through `line`.
+const ScanBuffer* ring_row(const ZoomPlan* p, RowRing* ring, int32_t j, ScanBuffer* line, const RunTable* columns,
+                           const TapTable* taps) {
+    ScanBuffer* slot = &ring->rows[j % ring->size];
+    if (slot->row == j) return slot;
+    slot->row = j;
+    if (line == nullptr) {
+        scanline_read(p->src, p->a.x0, p->a.y0 + j, slot);
+        return slot;
+    }
+    scanline_read(p->src, p->a.x0, p->a.y0 + j, line);
+    if (p->form == SCAN_BYTE)
+        scanline_filter_taps(8, taps, line, slot);
+    else
+        scanline_filter(8, columns->runs, line, slot);
+    return slot;
+}
+
+// The rows of one output row with their weights, for a one-channel row to
+// sum them in one pass. Rows of weight 0 are left out (and so never fetched).
+struct RowPick {
+    const ScanBuffer** rows;
+    int16_t* weights;
+    int32_t count;
+};
+
+bool row_pick_alloc(const ZoomPlan* p, RowPick* pick) {
+    const int32_t room = p->form == SCAN_BYTE ? ring_size(p) : 0;
+    pick->count = 0;
+    pick->rows = static_cast<const ScanBuffer**>(zoom_alloc(size_t(room) * sizeof(ScanBuffer*)));
+    pick->weights = static_cast<int16_t*>(zoom_alloc(size_t(room) * sizeof(int16_t)));
+    return pick->rows != nullptr && pick->weights != nullptr;
+}
+
+void row_pick_free(RowPick* pick) {
+    zoom_release(pick->rows);
+    zoom_release(pick->weights);
+}
+
+// Output row k from the ring: a one-channel row is summed in one pass by
+// scanline_sum_rows into `sum` with `shift`; four-channel rows are
+// accumulated one by one into `acc`.
+void sum_source_rows(const ZoomPlan* p, const WeightRun* run, RowRing* ring, ScanBuffer* line,
+                     const RunTable* columns, const TapTable* taps, RowPick* pick, ScanBuffer* acc, int shift,
+                     ScanBuffer* sum) {
+    pick->count = 0;
+    if (p->form != SCAN_BYTE) scanline_zero(acc);
+    for (int32_t j = run->first; j < run->end; j++) {
+        const int16_t weight = run->weights[j - run->first];
+        if (weight == 0) continue;  // adds nothing, so the row need not be fetched
+        const ScanBuffer* row = ring_row(p, ring, j, line, columns, taps);
+        if (p->form == SCAN_BYTE) {
+            pick->rows[pick->count] = row;
+            pick->weights[pick->count] = weight;
+            pick->count++;
+        } else {
+            scanline_accum(weight, row, acc);
+        }
+    }
+    if (p->form == SCAN_BYTE) scanline_sum_rows(shift, pick->rows, pick->weights, pick->count, sum);
 }
 
 void gather(int form, const ScanBuffer* in, ScanBuffer* out, const int32_t* column) {
@@ -133,96 +201,74 @@ ZoomStatus zoom_nearest(const ZoomPlan* p) {
 // they enter the ring; each output row is their weighted sum (20 fraction
 // bits) rounded back to bytes.
 ZoomStatus zoom_x_first(const ZoomPlan* p) {
-    const int32_t line_length = p->a.nx > p->b.nx ? p->a.nx : p->b.nx;
+    const bool gray = p->form == SCAN_BYTE;
     ScanBuffer line = {p->form, 0, -1, nullptr};
+    ScanBuffer out = {p->form, 0, -1, nullptr};
     ScanBuffer acc = {p->form | SCAN_INT, 0, -1, nullptr};
     RowRing ring = {nullptr, 0};
     RunTable columns = {nullptr, nullptr, 0};
-    RunTable row = {nullptr, nullptr, 0};
-    TapTable taps = {0, 0, 0, nullptr, nullptr};
-    const bool ready = scanline_alloc(&line, p->form, line_length) &&
-                       scanline_alloc(&acc, p->form | SCAN_INT, p->b.nx) &&
+    RunTable rows = {nullptr, nullptr, 0};
+    TapTable taps = {};
+    RowPick pick = {nullptr, nullptr, 0};
+    // One channel sums its rows straight to bytes and needs no accumulator row.
+    const bool ready = scanline_alloc(&line, p->form, p->a.nx) && scanline_alloc(&out, p->form, p->b.nx) &&
+                       scanline_alloc(&acc, p->form | SCAN_INT, gray ? 0 : p->b.nx) &&
                        ring_alloc(&ring, ring_size(p), p->form | SCAN_SHORT, p->b.nx) &&
                        run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
-                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny)) &&
-                       column_taps_alloc(p, &columns, &taps);
+                       run_table_alloc(&rows, p->b.ny, run_room(p->yscale.width, p->a.ny)) &&
+                       column_taps_alloc(p, &columns, &taps) && row_pick_alloc(p, &pick);
     if (ready) {
         build_column_runs(p, &columns);
         column_taps_fill(p, &columns, &taps);
+        build_row_runs(p, &rows);
         for (int32_t k = 0; k < p->b.ny; k++) {
-            build_row_run(p, k, &row);
-            const WeightRun* run = &row.runs[0];
-            scanline_zero(&acc);
-            for (int32_t j = run->first; j < run->end; j++) {
-                const int weight = run->weights[j - run->first];
-                if (weight == 0) continue;  // adds nothing, so the row need not be fetched
-                ScanBuffer* filtered = &ring.rows[j % ring.size];
-                if (filtered->row != j) {
-                    filtered->row = j;
-                    line.length = p->a.nx;
-                    scanline_read(p->src, p->a.x0, p->a.y0 + j, &line);
-                    if (p->form == SCAN_BYTE)
-                        scanline_filter_taps(8, &taps, &line, filtered);
-                    else
-                        scanline_filter(8, columns.runs, &line, filtered);
-                }
-                scanline_accum(weight, filtered, &acc);
-            }
-            line.length = p->b.nx;
-            scanline_shift(20, &acc, &line);
-            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &line);
+            sum_source_rows(p, &rows.runs[k], &ring, &line, &columns, &taps, &pick, &acc, 20, &out);
+            if (!gray) scanline_shift(20, &acc, &out);
+            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
         }
     }
     scanline_free(&line);
+    scanline_free(&out);
     scanline_free(&acc);
     ring_free(&ring);
     run_table_free(&columns);
-    run_table_free(&row);
+    run_table_free(&rows);
     tap_table_free(&taps);
+    row_pick_free(&pick);
     return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
 }
 
 // Source rows are summed with the vertical weights (14 fraction bits), and
 // the sum is filtered horizontally straight back to bytes.
 ZoomStatus zoom_y_first(const ZoomPlan* p) {
+    const bool gray = p->form == SCAN_BYTE;
     ScanBuffer out = {p->form, 0, -1, nullptr};
     ScanBuffer acc = {p->form | SCAN_INT, 0, -1, nullptr};
     RowRing ring = {nullptr, 0};
     RunTable columns = {nullptr, nullptr, 0};
-    RunTable row = {nullptr, nullptr, 0};
-    TapTable taps = {0, 0, 0, nullptr, nullptr};
-    // One channel: the accumulators' 16-bit values, which the row filter weighs.
+    RunTable rows = {nullptr, nullptr, 0};
+    TapTable taps = {};
+    RowPick pick = {nullptr, nullptr, 0};
+    // One channel sums its rows straight into the 16-bit values that the row
+    // filter weighs, in place of an accumulator row.
     ScanBuffer values = {SCAN_SHORT, 0, -1, nullptr};
     const bool ready = scanline_alloc(&out, p->form, p->b.nx) &&
-                       scanline_alloc(&acc, p->form | SCAN_INT, p->a.nx) &&
+                       scanline_alloc(&acc, p->form | SCAN_INT, gray ? 0 : p->a.nx) &&
                        ring_alloc(&ring, ring_size(p), p->form, p->a.nx) &&
                        run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
-                       run_table_alloc(&row, 1, run_room(p->yscale.width, p->a.ny)) &&
-                       column_taps_alloc(p, &columns, &taps) &&
-                       scanline_alloc(&values, SCAN_SHORT, p->form == SCAN_BYTE ? p->a.nx : 0);
+                       run_table_alloc(&rows, p->b.ny, run_room(p->yscale.width, p->a.ny)) &&
+                       column_taps_alloc(p, &columns, &taps) && row_pick_alloc(p, &pick) &&
+                       scanline_alloc(&values, SCAN_SHORT, gray ? p->a.nx : 0);
     if (ready) {
         build_column_runs(p, &columns);
         column_taps_fill(p, &columns, &taps);
+        build_row_runs(p, &rows);
         for (int32_t k = 0; k < p->b.ny; k++) {
-            build_row_run(p, k, &row);
-            const WeightRun* run = &row.runs[0];
-            scanline_zero(&acc);
-            for (int32_t j = run->first; j < run->end; j++) {
-                const int weight = run->weights[j - run->first];
-                if (weight == 0) continue;
-                ScanBuffer* source = &ring.rows[j % ring.size];
-                if (source->row != j) {
-                    source->row = j;
-                    scanline_read(p->src, p->a.x0, p->a.y0 + j, source);
-                }
-                scanline_accum(weight, source, &acc);
-            }
-            if (p->form == SCAN_BYTE) {
-                scanline_narrow(8, &acc, &values);
+            sum_source_rows(p, &rows.runs[k], &ring, nullptr, &columns, &taps, &pick, &acc, 8, &values);
+            if (gray)
                 scanline_filter_taps(20, &taps, &values, &out);
-            } else {
+            else
                 scanline_filter(20, columns.runs, &acc, &out);
-            }
             scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
         }
     }
@@ -230,8 +276,9 @@ ZoomStatus zoom_y_first(const ZoomPlan* p) {
     scanline_free(&acc);
     ring_free(&ring);
     run_table_free(&columns);
-    run_table_free(&row);
+    run_table_free(&rows);
     tap_table_free(&taps);
+    row_pick_free(&pick);
     scanline_free(&values);
     return ready ? ZOOM_DONE : ZOOM_NO_MEMORY;
 }

@@ -56,8 +56,18 @@ void weight_run_build(double centre, const FilterKernel* kernel, const FilterSca
     }
     const int32_t middle = (first + end) / 2;
 
+    // The kernel is evaluated once per sample for both passes below when
+    // the range is short enough to keep its values (every range but those
+    // of the strongest reductions).
+    const int32_t KEPT = 64;
+    double kept[KEPT];
+    const bool keep = end - first <= KEPT;
     double den = 0;
-    for (int32_t j = first; j < end; j++) den += kernel->func((j + 0.5 - centre) / scale->scale, kernel->client_data);
+    for (int32_t j = first; j < end; j++) {
+        const double v = kernel->func((j + 0.5 - centre) / scale->scale, kernel->client_data);
+        if (keep) kept[j - first] = v;
+        den += v;
+    }
     const double factor = den != 0 ? WEIGHT_ONE / den : WEIGHT_ONE;
 
     run->first = first;
@@ -66,7 +76,8 @@ void weight_run_build(double centre, const FilterKernel* kernel, const FilterSca
     int32_t last = -1;  // last sample with a non-zero weight
     bool trimming = trim;
     for (int32_t j = first; j < end; j++) {
-        const double t = factor * kernel->func((j + 0.5 - centre) / scale->scale, kernel->client_data);
+        const double v = keep ? kept[j - first] : kernel->func((j + 0.5 - centre) / scale->scale, kernel->client_data);
+        const double t = factor * v;
         // A kernel summing to almost nothing over a clipped range blows its
         // weights up; such a range has no meaningful weighting, so it takes
         // the middle sample as an empty one does (this also catches NaN).

@@ -1,11 +1,15 @@
-// The one-channel rows have kernels of their own (fixed tap counts, four
-// outputs at a time); they must give the bytes of the four-channel kernels.
+// The one-channel rows have kernels of their own (fixed tap counts, several
+// outputs at a time, rows summed in one pass); they must give the bytes of
+// the four-channel kernels.
 // Each gray zoom here is checked against one channel of a four-channel zoom
 // of the same picture, in both pass orders, over ratios that reach every tap
 // count: short runs padded to four or eight taps, long runs, runs clipped at
 // the row's ends, rows narrower than the padding and widths that leave a
 // remainder after groups of four.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "pictures.h"
 #include "zoom_engine.h"
@@ -40,6 +44,8 @@ TEST(GrayZoom, MatchesEachChannelOfAFourChannelZoom) {
         {3, 5, 11, 9},      // rows narrower than the padded tap count
         {2, 2, 7, 3},
         {50, 9, 9, 50},     // reducing one way, enlarging the other
+        {40, 70, 133, 16},  // two taps gathered from one load, then the row's end
+        {203, 37, 70, 150}, // long rows: sixteen and thirty-two at a time, and what is left
     };
     for (const char* kernel : {"catrom", "triangle", "cubic", "gaussian", "mitchell", "sinc"}) {
         for (const auto& size : sizes) {
@@ -93,6 +99,124 @@ TEST(GrayZoom, TapTableStaysInsideTheRow) {
     EXPECT_EQ(table.weights[4], 0);
     EXPECT_EQ(table.weights[5], 16384);
     tap_table_free(&table);
+}
+
+// Two-tap outputs are gathered in groups of four while a group's pairs lie
+// within the eight samples from its first start and those eight lie within
+// the row.
+TEST(GrayZoom, TwoTapGroupsGatherFromEightSamples) {
+    int16_t pair[] = {8192, 8192};
+    struct Case {
+        const char* name;
+        int32_t length;
+        int32_t first[8];
+        int32_t gathered;
+    };
+    const Case cases[] = {
+        {"an enlargement", 12, {0, 0, 1, 1, 2, 3, 3, 4}, 8},
+        {"a group spanning nine samples", 12, {0, 2, 4, 7, 7, 8, 8, 9}, 0},
+        {"a second group too near the row's end", 10, {0, 1, 2, 3, 3, 4, 5, 6}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeightRun runs[8];
+        for (int i = 0; i < 8; i++) runs[i] = {c.first[i], c.first[i] + 2, pair};
+        TapTable table;
+        ASSERT_TRUE(tap_table_alloc(&table, 8, 2));
+        tap_table_fill(&table, runs, c.length);
+        ASSERT_EQ(table.taps, 2);
+        EXPECT_EQ(table.gathered, c.gathered);
+        // Output i takes bytes 2o .. 2o + 3 of its group's eight samples,
+        // o being its first sample less the group's.
+        for (int i = 0; i < table.gathered; i++) {
+            const int o = c.first[i] - c.first[i / 4 * 4];
+            for (int b = 0; b < 4; b++) EXPECT_EQ(table.gather[4 * i + b], 2 * o + b) << "output " << i;
+        }
+        tap_table_free(&table);
+    }
+}
+
+// Summing whole rows in one pass gives what accumulating them in 32 bits
+// would: bytes to 16-bit values unrounded and wrapped to 16 bits, 16-bit
+// values to bytes rounded and clamped. Row counts from one to past the
+// paired kernel's sixteen, lengths that leave remainders after 32 and 16.
+TEST(GrayZoom, SumOfRowsInOnePass) {
+    for (const int count : {1, 2, 3, 6, 16, 17, 21}) {
+        for (const int length : {5, 37, 53, 100}) {
+            SCOPED_TRACE(testing::Message() << count << " rows of " << length);
+            std::vector<ScanBuffer> bytes(count), shorts(count);
+            std::vector<const ScanBuffer*> byte_rows(count), short_rows(count);
+            std::vector<int16_t> weights(count);
+            for (int r = 0; r < count; r++) {
+                ASSERT_TRUE(scanline_alloc(&bytes[r], SCAN_BYTE, length));
+                ASSERT_TRUE(scanline_alloc(&shorts[r], SCAN_SHORT, length));
+                for (int i = 0; i < length; i++) {
+                    static_cast<uint8_t*>(bytes[r].data)[i] = uint8_t((37 * i + 91 * r) & 255);
+                    static_cast<int16_t*>(shorts[r].data)[i] = int16_t(((37 * i + 91 * r) & 511) * 64 - 8000);
+                }
+                // Negative weights too, as a sharpening kernel has.
+                weights[r] = int16_t(r % 3 == 1 ? -1500 : 16384 / count + 700);
+                byte_rows[r] = &bytes[r];
+                short_rows[r] = &shorts[r];
+            }
+            ScanBuffer values, out;
+            ASSERT_TRUE(scanline_alloc(&values, SCAN_SHORT, length));
+            ASSERT_TRUE(scanline_alloc(&out, SCAN_BYTE, length));
+            scanline_sum_rows(8, byte_rows.data(), weights.data(), count, &values);
+            scanline_sum_rows(20, short_rows.data(), weights.data(), count, &out);
+            for (int i = 0; i < length; i++) {
+                int64_t sum_bytes = 0, sum_shorts = 0;
+                for (int r = 0; r < count; r++) {
+                    sum_bytes += int64_t(weights[r]) * static_cast<uint8_t*>(bytes[r].data)[i];
+                    sum_shorts += int64_t(weights[r]) * static_cast<int16_t*>(shorts[r].data)[i];
+                }
+                const int64_t floored = (sum_bytes - ((sum_bytes % 256 + 256) % 256)) / 256;
+                const int64_t wrapped = ((floored % 65536) + 65536 + 32768) % 65536 - 32768;
+                ASSERT_EQ(static_cast<int16_t*>(values.data)[i], wrapped) << "column " << i;
+                const int64_t rounded = sum_shorts + (1 << 19);
+                const int64_t level = (rounded - ((rounded % (1 << 20) + (1 << 20)) % (1 << 20))) / (1 << 20);
+                ASSERT_EQ(static_cast<uint8_t*>(out.data)[i], level < 0 ? 0 : (level > 255 ? 255 : level))
+                    << "column " << i;
+            }
+            for (int r = 0; r < count; r++) {
+                scanline_free(&bytes[r]);
+                scanline_free(&shorts[r]);
+            }
+            scanline_free(&values);
+            scanline_free(&out);
+        }
+    }
+}
+
+// Worked by hand: a sum past 16 bits wraps, as an accumulator read back
+// wraps; 16-bit values round half up and clamp.
+TEST(GrayZoom, SumOfRowsWrapsAndClamps) {
+    ScanBuffer a, b, values;
+    ASSERT_TRUE(scanline_alloc(&a, SCAN_BYTE, 1));
+    ASSERT_TRUE(scanline_alloc(&b, SCAN_BYTE, 1));
+    ASSERT_TRUE(scanline_alloc(&values, SCAN_SHORT, 1));
+    static_cast<uint8_t*>(a.data)[0] = 255;
+    static_cast<uint8_t*>(b.data)[0] = 255;
+    const ScanBuffer* rows[] = {&a, &b};
+    const int16_t heavy[] = {32767, 32767};
+    scanline_sum_rows(8, rows, heavy, 2, &values);
+    // 2 * 32767 * 255 = 16711170; >> 8 = 65278, which is -258 in 16 bits.
+    EXPECT_EQ(static_cast<int16_t*>(values.data)[0], -258);
+
+    ScanBuffer s, out;
+    ASSERT_TRUE(scanline_alloc(&s, SCAN_SHORT, 3));
+    ASSERT_TRUE(scanline_alloc(&out, SCAN_BYTE, 3));
+    // 100.5, 300 and -1 in six fraction bits.
+    const int16_t levels[] = {100 * 64 + 32, 300 * 64, -64};
+    std::copy(levels, levels + 3, static_cast<int16_t*>(s.data));
+    const ScanBuffer* one[] = {&s};
+    const int16_t whole[] = {16384};
+    scanline_sum_rows(20, one, whole, 1, &out);
+    // (6432 * 16384 + 2^19) >> 20 = 105906176 >> 20 = 101.
+    EXPECT_EQ(static_cast<uint8_t*>(out.data)[0], 101);
+    EXPECT_EQ(static_cast<uint8_t*>(out.data)[1], 255);
+    EXPECT_EQ(static_cast<uint8_t*>(out.data)[2], 0);
+    for (ScanBuffer* buffer : {&a, &b, &values, &s, &out}) scanline_free(buffer);
 }
 
 }  // namespace
