@@ -2,6 +2,7 @@
 #include "pic.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -58,4 +59,36 @@ PixelWindow pic_bounds(const PicRef* pic) {
     int32_t x0, y0, nx, ny;
     pic->ops->bounds(pic->data, &x0, &y0, &nx, &ny);
     return window_make(x0, y0, static_cast<int64_t>(x0) + nx - 1, static_cast<int64_t>(y0) + ny - 1);
+}
+
+uint8_t* pic_row_1(const PicRef* pic, int32_t y, int32_t x0) {
+    if (pic->ops != &pic_ops_1) return nullptr;
+    return row_at(pic->data, y) + x0;
+}
+
+namespace {
+
+// The bytes from the lowest row's first pixel to the end of the highest
+// row's last one (row_bytes may be negative), as addresses.
+struct Span {
+    uintptr_t begin, end;
+};
+
+Span pixel_span(const PicRef* pic) {
+    const ZoomImage* image = static_cast<const ZoomImage*>(pic->data);
+    const PixelWindow w = pic_bounds(pic);
+    if (w.nx < 1 || w.ny < 1) return Span{0, 0};
+    const uintptr_t first = reinterpret_cast<uintptr_t>(image->pixels);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(row_at(pic->data, w.ny - 1));
+    const uintptr_t row = static_cast<uintptr_t>(w.nx) * static_cast<uintptr_t>(pic->ops->channel_count(pic->data));
+    return first < last ? Span{first, last + row} : Span{last, first + row};
+}
+
+}  // namespace
+
+bool pic_overlap(const PicRef* a, const PicRef* b) {
+    const Span sa = pixel_span(a);
+    const Span sb = pixel_span(b);
+    if (sa.begin == sa.end || sb.begin == sb.end) return false;
+    return sa.begin < sb.end && sb.begin < sa.end;
 }

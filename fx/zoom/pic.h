@@ -36,3 +36,10 @@ PicRef pic_ref_4(const ZoomImage* image);
 
 // The picture's extent as a window (empty for a picture without pixels).
 PixelWindow pic_bounds(const PicRef* pic);
+
+// Row y of a one-channel picture from column x0, where the engine can read
+// and write it in place of fetching and storing a copy; null for any other
+// device, which is reached through its row operations only.
+uint8_t* pic_row_1(const PicRef* pic, int32_t y, int32_t x0);
+// True when some byte of one picture's rows lies within the other's.
+bool pic_overlap(const PicRef* a, const PicRef* b);

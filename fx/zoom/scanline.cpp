@@ -425,35 +425,66 @@ SCANLINE_AVX2_KERNEL inline void store16(__m256i a, __m256i b, uint8_t* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
 }
 
-// Two-tap outputs eight at a time (an enlargement by two or more has them
-// all but at the row's ends): each half of a 256-bit register takes the
-// eight samples from its group's first start, a byte shuffle lines up each
-// output's pair, and one pmaddwd gives the eight sums, of outputs i .. i + 7.
-template <typename Sample>
-SCANLINE_AVX2_KERNEL inline __m256i sum8_taps2_gathered(const int32_t* start, const int16_t* weights,
-                                                       const uint8_t* gather, const Sample* src, int32_t i) {
-    const __m256i samples = load_samples8x2(src + start[i], src + start[i + 4]);
-    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather + 4 * static_cast<ptrdiff_t>(i)));
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * static_cast<ptrdiff_t>(i)));
-    return _mm256_madd_epi16(_mm256_shuffle_epi8(samples, order), w);
+// The same eight 16-bit samples in both halves.
+SCANLINE_AVX2_KERNEL inline __m256i load_samples8_both(const int16_t* s) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+SCANLINE_AVX2_KERNEL inline __m256i load_samples8_both(const uint8_t* s) {
+    return _mm256_broadcastsi128_si256(load_samples8(s));
 }
 
-// Outputs sixteen at a time over the gathered ones; returns the outputs done.
-template <typename Sample, typename Out>
-SCANLINE_AVX2_KERNEL int32_t filter_taps2_gathered(int shift, const TapTable* t, const Sample* src, Out* dst,
-                                                   int32_t n) {
+// Gathered outputs eight at a time (an enlargement has them all but at the
+// row's ends, a reduction to two thirds or more likewise): each half of a
+// 256-bit register takes eight samples from its group's first start plus
+// twice the pair (from the block's first start for both halves when the
+// block shares its samples), a byte shuffle lines up each output's pair,
+// and pmaddwd gives one pair sum per output; the pairs' sums added give
+// outputs i .. i + 7. No multiply is spent on padding beyond the next even
+// count.
+template <int Pairs, bool Shared, typename Sample>
+SCANLINE_AVX2_KERNEL inline __m256i sum8_gathered(const TapTable* t, const Sample* src, int32_t i) {
+    const Sample* a = src + (Shared ? t->shared_from[i / 8] : t->start[i]);
+    const Sample* b = Shared ? a : src + t->start[i + 4];
+    const uint8_t* gather = Shared ? t->gather_shared : t->gather;
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather + 4 * static_cast<ptrdiff_t>(i)));
+    const __m256i* w = reinterpret_cast<const __m256i*>(t->lanes + 2 * Pairs * static_cast<ptrdiff_t>(i));
+    __m256i sum = _mm256_setzero_si256();
+    for (int p = 0; p < Pairs; p++) {
+        const __m256i samples = Shared ? load_samples8_both(a + 2 * p) : load_samples8x2(a + 2 * p, b + 2 * p);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(samples, order), _mm256_loadu_si256(w + p)));
+    }
+    return sum;
+}
+
+// Thirty-two finished outputs from four registers of eight (i .. i + 3 in
+// the low half, i + 4 .. i + 7 in the high one): packs and packus work
+// within halves, leaving groups of four in the order 0 2 4 6 | 1 3 5 7.
+SCANLINE_AVX2_KERNEL inline void store32_groups(const __m256i v[4], int16_t* out) {
+    store16(v[0], v[1], out);
+    store16(v[2], v[3], out + 16);
+}
+SCANLINE_AVX2_KERNEL inline void store32_groups(const __m256i v[4], uint8_t* out) {
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
+}
+
+// Outputs thirty-two at a time from `begin` up to `end`; returns the
+// outputs done.
+template <int Pairs, bool Shared, typename Sample, typename Out>
+SCANLINE_AVX2_KERNEL int32_t filter_taps_gathered(int shift, const TapTable* t, const Sample* src, Out* dst,
+                                                  int32_t begin, int32_t end) {
     const __m256i round = _mm256_set1_epi32(round_of(shift));
     const __m128i count = _mm_cvtsi32_si128(shift);
-    const int32_t end = t->gathered < n ? t->gathered : n;
-    const int32_t* start = t->start;
-    const int16_t* weights = t->weights;
-    const uint8_t* gather = t->gather;
-    int32_t i = 0;
-    for (; i + 16 <= end; i += 16) {
-        const __m256i a = sum8_taps2_gathered(start, weights, gather, src, i);
-        const __m256i b = sum8_taps2_gathered(start, weights, gather, src, i + 8);
-        store16(_mm256_sra_epi32(_mm256_add_epi32(a, round), count),
-                _mm256_sra_epi32(_mm256_add_epi32(b, round), count), dst + i);
+    // A copy of the table's pointers, which the stores cannot change, so
+    // that they are not read again for every output.
+    const TapTable table = *t;
+    int32_t i = begin;
+    for (; i + 32 <= end; i += 32) {
+        __m256i v[4];
+        for (int q = 0; q < 4; q++)
+            v[q] = _mm256_sra_epi32(_mm256_add_epi32(sum8_gathered<Pairs, Shared>(&table, src, i + 8 * q), round), count);
+        store32_groups(v, dst + i);
     }
     return i;
 }
@@ -501,12 +532,13 @@ SCANLINE_AVX2_KERNEL inline __m256i sum8_taps4(const int32_t* start, const int16
 }
 
 template <int Taps, typename Sample, typename Out>
-SCANLINE_AVX2_KERNEL int32_t filter_taps_by16(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+SCANLINE_AVX2_KERNEL int32_t filter_taps_by16(int shift, const TapTable* t, const Sample* src, Out* dst,
+                                              int32_t begin, int32_t n) {
     const __m256i round = _mm256_set1_epi32(round_of(shift));
     const __m128i count = _mm_cvtsi32_si128(shift);
     const int32_t* start = t->start;
     const int16_t* weights = t->weights;
-    int32_t i = 0;
+    int32_t i = begin;
     for (; i + 16 <= n; i += 16) {
         const __m256i a = Taps == 8 ? sum8_taps8(start, weights, src, i) : sum8_taps4(start, weights, src, i);
         const __m256i b = Taps == 8 ? sum8_taps8(start, weights, src, i + 8) : sum8_taps4(start, weights, src, i + 8);
@@ -547,8 +579,27 @@ SCANLINE_AVX2_KERNEL inline void store32(const __m256i v[4], uint8_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// sum_rows_paired thirty-two columns at a time.
-template <typename Sample, typename Out>
+// Thirty-two 16-bit values from unshifted sums laid out as
+// add_row_pair16x2 leaves them, each sum shifted right by 8 and kept to 16
+// bits: that is bytes 1 and 2 of the sum, which one byte shuffle picks
+// where the general store shifts twice and packs.
+SCANLINE_AVX2_KERNEL inline void store32_shifted8(const __m256i v[4], int16_t* out) {
+    const __m256i low = _mm256_setr_epi8(1, 2, 5, 6, 9, 10, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1,
+                                         1, 2, 5, 6, 9, 10, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i high = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 5, 6, 9, 10, 13, 14,
+                                          -1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 5, 6, 9, 10, 13, 14);
+    for (int h = 0; h < 2; h++) {
+        const __m256i values = _mm256_or_si256(_mm256_shuffle_epi8(v[2 * h], low), _mm256_shuffle_epi8(v[2 * h + 1], high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * h), values);
+    }
+}
+// Bytes are never shifted by 8 (Shifted8 is false for them); this only lets
+// the template compile.
+SCANLINE_AVX2_KERNEL inline void store32_shifted8(const __m256i*, uint8_t*) {}
+
+// sum_rows_paired thirty-two columns at a time; Shifted8 for 16-bit values
+// shifted by 8 with no bias, as the engine makes every such sum.
+template <bool Shifted8, typename Sample, typename Out>
 SCANLINE_AVX2_KERNEL int32_t sum_rows_paired32(int32_t bias, int shift, const RowPairs<Sample>* pairs, Out* dst,
                                                int32_t n) {
     __m256i both[SUM_ROWS_PAIRED / 2];
@@ -557,13 +608,18 @@ SCANLINE_AVX2_KERNEL int32_t sum_rows_paired32(int32_t bias, int shift, const Ro
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i sums[4];
-        for (int q = 0; q < 4; q++) sums[q] = _mm256_set1_epi32(bias);
+        // Shifted8 has no bias, and the compiler drops adding a zero.
+        for (int q = 0; q < 4; q++) sums[q] = Shifted8 ? _mm256_setzero_si256() : _mm256_set1_epi32(bias);
         for (int32_t q = 0; q < pairs->count; q++) {
             add_row_pair16x2(pairs->first[q] + i, pairs->second[q] + i, both[q], sums);
             add_row_pair16x2(pairs->first[q] + i + 16, pairs->second[q] + i + 16, both[q], sums + 2);
         }
-        for (int q = 0; q < 4; q++) sums[q] = _mm256_sra_epi32(sums[q], shift_count);
-        store32(sums, dst + i);
+        if (Shifted8) {
+            store32_shifted8(sums, dst + i);
+        } else {
+            for (int q = 0; q < 4; q++) sums[q] = _mm256_sra_epi32(sums[q], shift_count);
+            store32(sums, dst + i);
+        }
     }
     return i;
 }
@@ -575,16 +631,15 @@ bool has_avx2() {
     return avx2;
 }
 
-template <typename Sample, typename Out>
-void filter_taps2(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
-    const int32_t done = has_avx2() ? filter_taps2_gathered(shift, t, src, dst, n) : 0;
-    filter_taps_by4<2>(shift, t, src, dst, n, done);
-}
-
+// The gathered outputs (all of them, but for the row's end, at most ratios),
+// then the rest sixteen at a time where the tap count has such a kernel.
 template <int Taps, typename Sample, typename Out>
-void filter_taps_wide(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
-    const int32_t done = has_avx2() ? filter_taps_by16<Taps>(shift, t, src, dst, n) : 0;
-    filter_taps_by4<Taps>(shift, t, src, dst, n, done);
+int32_t filter_taps_avx2(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
+    if (!has_avx2()) return 0;
+    int32_t done = filter_taps_gathered<Taps / 2, true>(shift, t, src, dst, 0, t->shared < n ? t->shared : n);
+    done = filter_taps_gathered<Taps / 2, false>(shift, t, src, dst, done, t->gathered < n ? t->gathered : n);
+    if (Taps == 4 || Taps == 8) return filter_taps_by16<Taps>(shift, t, src, dst, done, n);
+    return done;
 }
 template <typename Sample, typename Out>
 void sum_rows_any(int32_t bias, int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
@@ -594,36 +649,48 @@ void sum_rows_any(int32_t bias, int shift, const ScanBuffer* const* rows, const 
         sum_rows_by_block<Sample>(bias, shift, rows, weights, count, dst, n);
         return;
     }
-    int32_t i = has_avx2() ? sum_rows_paired32(bias, shift, &pairs, dst, n) : 0;
+    const bool shifted8 = sizeof(Out) == 2 && shift == 8 && bias == 0;
+    int32_t i = 0;
+    if (has_avx2())
+        i = shifted8 ? sum_rows_paired32<true>(bias, shift, &pairs, dst, n)
+                     : sum_rows_paired32<false>(bias, shift, &pairs, dst, n);
     i = sum_rows_paired(bias, shift, &pairs, dst, i, n);
     sum_rows<Sample>(bias, shift, rows, weights, count, dst, i, n);
 }
 #else
+template <int Taps, typename Sample, typename Out>
+int32_t filter_taps_avx2(int, const TapTable*, const Sample*, Out*, int32_t) {
+    return 0;
+}
+
 template <typename Sample, typename Out>
 void sum_rows_any(int32_t bias, int shift, const ScanBuffer* const* rows, const int16_t* weights, int32_t count,
                   Out* dst, int32_t n) {
     sum_rows_by_block<Sample>(bias, shift, rows, weights, count, dst, n);
 }
 
-template <int Taps, typename Sample, typename Out>
-void filter_taps_wide(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
-    filter_taps_by4<Taps>(shift, t, src, dst, n, 0);
-}
-
-template <typename Sample, typename Out>
-void filter_taps2(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
-    filter_taps_by4<2>(shift, t, src, dst, n, 0);
-}
 #endif
 
 template <typename Sample, typename Out>
 void filter_taps_by_count(int shift, const TapTable* t, const Sample* src, Out* dst, int32_t n) {
     switch (t->taps) {
-        case 2: filter_taps2(shift, t, src, dst, n); break;
-        case 4: filter_taps_wide<4>(shift, t, src, dst, n); break;
-        case 8: filter_taps_wide<8>(shift, t, src, dst, n); break;
+        case 2: filter_taps_by4<2>(shift, t, src, dst, n, filter_taps_avx2<2>(shift, t, src, dst, n)); break;
+        case 4: filter_taps_by4<4>(shift, t, src, dst, n, filter_taps_avx2<4>(shift, t, src, dst, n)); break;
+        // Six taps are chosen only where the gathered kernel takes all but
+        // the row's end.
+        case 6: filter_taps<6>(shift, t, src, dst, filter_taps_avx2<6>(shift, t, src, dst, n), n); break;
+        case 8: filter_taps_by4<8>(shift, t, src, dst, n, filter_taps_avx2<8>(shift, t, src, dst, n)); break;
         default: filter_taps<0>(shift, t, src, dst, 0, n); break;
     }
+}
+
+// True when the gathered kernels run here.
+bool gathered_kernels() {
+#if defined(SCANLINE_AVX2)
+    return has_avx2();
+#else
+    return false;
+#endif
 }
 
 // Runs of up to eight taps are padded with zero weights to two, four or
@@ -756,40 +823,111 @@ bool tap_table_alloc(TapTable* table, int32_t count, int32_t room) {
     table->taps = 0;
     table->capacity = padded_taps(room);
     table->gathered = 0;
+    table->shared = 0;
     table->start = static_cast<int32_t*>(zoom_alloc(static_cast<size_t>(table->count) * sizeof(int32_t)));
     table->weights = static_cast<int16_t*>(
         zoom_alloc(static_cast<size_t>(table->count) * static_cast<size_t>(table->capacity) * sizeof(int16_t)));
     // Four bytes of shuffle per output.
     table->gather = static_cast<uint8_t*>(zoom_alloc(static_cast<size_t>(table->count) * 4));
-    return table->start != nullptr && table->weights != nullptr && table->gather != nullptr;
+    table->gather_shared = static_cast<uint8_t*>(zoom_alloc(static_cast<size_t>(table->count) * 4));
+    table->shared_from = static_cast<int32_t*>(zoom_alloc(static_cast<size_t>(table->count / 8) * sizeof(int32_t)));
+    table->lanes = static_cast<int16_t*>(
+        zoom_alloc(static_cast<size_t>(table->count) * static_cast<size_t>(table->capacity) * sizeof(int16_t)));
+    return table->start != nullptr && table->weights != nullptr && table->gather != nullptr &&
+           table->gather_shared != nullptr && table->shared_from != nullptr && table->lanes != nullptr;
 }
 
 void tap_table_free(TapTable* table) {
     zoom_release(table->start);
     zoom_release(table->weights);
     zoom_release(table->gather);
+    zoom_release(table->gather_shared);
+    zoom_release(table->shared_from);
+    zoom_release(table->lanes);
     table->start = nullptr;
     table->weights = nullptr;
     table->gather = nullptr;
+    table->gather_shared = nullptr;
+    table->shared_from = nullptr;
+    table->lanes = nullptr;
 }
 
 namespace {
 
-// The leading groups of four two-tap outputs that one load of eight samples
-// serves: the group's pairs lie within them, and the eight lie within the row.
+// The leading groups of four outputs whose pairs of taps a load of eight
+// samples per pair serves: every output's start lies within the seven
+// samples from the group's first, and the last pair's eight samples lie
+// within the row.
+// Where the samples of the block of eight from output i are loaded when
+// they are shared: its first start, or earlier near the row's end, so that
+// the loads stay within the row and the block needs no slower kernel there.
+int32_t shared_base(const TapTable* t, int32_t i, int32_t last_base) {
+    return t->start[i] < last_base ? t->start[i] : last_base;
+}
+
+// True when every output from i to i + count - 1 starts within the seven
+// samples from `base`, and loads from there (up to `last_base`) stay within the row.
+bool near_start(const TapTable* table, int32_t i, int32_t count, int32_t base, int32_t last_base) {
+    if (base > last_base) return false;
+    for (int32_t k = 0; k < count; k++) {
+        const int32_t o = table->start[i + k] - base;
+        if (o < 0 || o > 6) return false;
+    }
+    return true;
+}
+
+// Output i's pair from bytes 2o .. 2o + 3 of eight 16-bit samples, o being
+// its start less `base`.
+void gather_from(uint8_t* gather, const TapTable* table, int32_t i, int32_t base) {
+    const int32_t o = table->start[i] - base;
+    for (int32_t b = 0; b < 4; b++) gather[4 * i + b] = static_cast<uint8_t>(2 * o + b);
+}
+
 void tap_table_gather(TapTable* table, int32_t length) {
     table->gathered = 0;
-    if (table->taps != 2) return;
-    for (int32_t i = 0; i + 4 <= table->count; i += 4) {
-        const int32_t base = table->start[i];
-        if (base + 8 > length || table->start[i + 3] + 2 - base > 8) return;
-        for (int32_t k = 0; k < 4; k++) {
-            // Samples are two bytes: output k's pair is bytes 2o .. 2o + 3.
-            const int32_t o = table->start[i + k] - base;
-            for (int32_t b = 0; b < 4; b++) table->gather[4 * (i + k) + b] = static_cast<uint8_t>(2 * o + b);
-        }
+    table->shared = 0;
+    const int32_t taps = table->taps;
+    if (taps % 2 != 0 || taps > 8) return;
+    // Eight samples from the base, plus two for each further pair of taps.
+    const int32_t last_base = length - 8 - (taps - 2);
+    for (int32_t i = 0; i + 4 <= table->count && near_start(table, i, 4, table->start[i], last_base); i += 4) {
+        for (int32_t k = 0; k < 4; k++) gather_from(table->gather, table, i + k, table->start[i]);
         table->gathered = i + 4;
     }
+    // Blocks of eight whose samples one load serves (an enlargement by
+    // seven sixths or more).
+    for (int32_t i = 0; i + 8 <= table->count; i += 8) {
+        const int32_t base = shared_base(table, i, last_base);
+        if (!near_start(table, i, 8, base, last_base)) break;
+        table->shared_from[i / 8] = base;
+        for (int32_t k = 0; k < 8; k++) gather_from(table->gather_shared, table, i + k, base);
+        table->shared = i + 8;
+    }
+    // Output o of a block of eight, pair p, weight e of the pair.
+    const int32_t pairs = taps / 2;
+    const int32_t blocks = (table->gathered > table->shared ? table->gathered : table->shared) / 8;
+    for (int32_t o = 0; o < blocks * 8; o++) {
+        int16_t* lane = table->lanes + (o / 8) * 16 * pairs + (o % 8) / 4 * 8 + (o % 4) * 2;
+        const int16_t* w = table->weights + static_cast<ptrdiff_t>(o) * taps;
+        for (int32_t p = 0; p < pairs; p++) {
+            lane[16 * p] = w[2 * p];
+            lane[16 * p + 1] = w[2 * p + 1];
+        }
+    }
+}
+
+// Lays out the runs with `taps` weights each.
+void tap_table_lay_out(TapTable* table, const WeightRun* runs, int32_t length, int32_t taps) {
+    table->taps = taps;
+    for (int32_t i = 0; i < table->count; i++) {
+        // A run near the row's end starts earlier, its first weights zero.
+        const int32_t start = runs[i].first < length - taps ? runs[i].first : length - taps;
+        int16_t* w = table->weights + static_cast<ptrdiff_t>(i) * taps;
+        for (int32_t k = 0; k < taps; k++) w[k] = 0;
+        for (int32_t j = runs[i].first; j < runs[i].end; j++) w[j - start] = runs[i].weights[j - runs[i].first];
+        table->start[i] = start;
+    }
+    tap_table_gather(table, length);
 }
 
 }  // namespace
@@ -802,16 +940,15 @@ void tap_table_fill(TapTable* table, const WeightRun* runs, int32_t length) {
     }
     // Padding must leave every output's taps inside the row.
     const int32_t padded = padded_taps(longest);
-    table->taps = padded <= length && padded <= table->capacity ? padded : longest;
-    for (int32_t i = 0; i < table->count; i++) {
-        // A run near the row's end starts earlier, its first weights zero.
-        const int32_t start = runs[i].first < length - table->taps ? runs[i].first : length - table->taps;
-        int16_t* w = table->weights + static_cast<ptrdiff_t>(i) * table->taps;
-        for (int32_t k = 0; k < table->taps; k++) w[k] = 0;
-        for (int32_t j = runs[i].first; j < runs[i].end; j++) w[j - start] = runs[i].weights[j - runs[i].first];
-        table->start[i] = start;
+    const int32_t taps = padded <= length && padded <= table->capacity ? padded : longest;
+    // Five or six taps take six where the gathered kernel serves all but
+    // the last outputs of the row, which saves the multiplies of a seventh
+    // and eighth tap; elsewhere six would be slower than eight.
+    if (taps == 8 && longest <= 6 && gathered_kernels()) {
+        tap_table_lay_out(table, runs, length, 6);
+        if (table->gathered >= table->count - 16) return;
     }
-    tap_table_gather(table, length);
+    tap_table_lay_out(table, runs, length, taps);
 }
 
 void scanline_filter_taps(int shift, const TapTable* table, const ScanBuffer* src, ScanBuffer* dst) {

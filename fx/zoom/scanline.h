@@ -41,12 +41,26 @@ struct TapTable {
     int32_t capacity;  // weights per output sample there is room for
     int32_t* start;    // first source sample of each output, start + taps within the row
     int16_t* weights;  // taps per output sample, one output after another
-    // Two taps only: the outputs from 0 to `gathered`, in groups of four
-    // whose taps all lie within the eight samples from the group's first
-    // start, with a byte shuffle per group (16 bytes) that gathers each
-    // output's pair from those eight 16-bit samples.
+    // Two, four, six or eight taps: the outputs from 0 to `gathered`, in
+    // groups of four whose starts lie within the seven samples from the
+    // group's first start, so that eight samples from there (plus two for
+    // each further pair of taps) hold every output's pair; with a byte
+    // shuffle per group (16 bytes) that gathers each output's pair from
+    // those eight 16-bit samples.
     int32_t gathered;
     uint8_t* gather;
+    // Likewise the outputs from 0 to `shared`, in blocks of eight whose
+    // pairs lie within the eight samples (plus two per further pair) from
+    // the block's base `shared_from` (its first start, or earlier at the
+    // row's end so that the samples stay within the row), with shuffles
+    // taken from that base.
+    int32_t shared;
+    int32_t* shared_from;
+    uint8_t* gather_shared;
+    // The weights of whole blocks of eight gathered or shared outputs,
+    // pair by pair: for each pair of taps, the pairs of the block's first
+    // four outputs, then of its last four.
+    int16_t* lanes;
 };
 
 struct ScanBuffer {

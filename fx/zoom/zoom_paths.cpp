@@ -63,6 +63,34 @@ void build_row_runs(const ZoomPlan* p, RunTable* t) {
         weight_run_build((p->uy + k) / p->sy, p->ykernel, &p->yscale, p->a.ny, false, t->room, &t->runs[k]);
 }
 
+// One-channel rows are read and written where they lie in the two pictures
+// rather than copied through row buffers, unless the pictures share memory:
+// a row the zoom has written could then be a source row it reads later,
+// which the ring's copies, taken before that, keep as they were.
+bool rows_in_place(const ZoomPlan* p) {
+    return p->form == SCAN_BYTE && pic_row_1(p->src, p->a.y0, p->a.x0) != nullptr &&
+           pic_row_1(p->dst, p->b.y0, p->b.x0) != nullptr && !pic_overlap(p->src, p->dst);
+}
+
+// A one-channel row of a picture seen as a row buffer (never freed).
+ScanBuffer row_view(uint8_t* samples, int32_t length) { return ScanBuffer{SCAN_BYTE, length, -1, samples}; }
+
+ScanBuffer source_row(const ZoomPlan* p, int32_t j) {
+    return row_view(pic_row_1(p->src, p->a.y0 + j, p->a.x0), p->a.nx);
+}
+
+// Where output row k is finished: the destination row itself, or `out`,
+// which is then stored there.
+ScanBuffer* output_row(const ZoomPlan* p, bool in_place, int32_t k, ScanBuffer* out, ScanBuffer* view) {
+    if (!in_place) return out;
+    *view = row_view(pic_row_1(p->dst, p->b.y0 + k, p->b.x0), p->b.nx);
+    return view;
+}
+
+void finish_row(const ZoomPlan* p, bool in_place, int32_t k, const ScanBuffer* out) {
+    if (!in_place) scanline_write(p->dst, p->b.x0, p->b.y0 + k, out);
+}
+
 // The ring of row buffers: row j of the source window lives in slot j mod
 // size, so each source row is fetched (and filtered) once while it is in use.
 struct RowRing {
@@ -96,9 +124,10 @@ int32_t ring_size(const ZoomPlan* p) {
 
 // The source row j of the source window, from its slot of the ring: fetched
 // when the slot holds another row and, in the x-first order, filtered
-// horizontally on the way in through `line`.
-const ScanBuffer* ring_row(const ZoomPlan* p, RowRing* ring, int32_t j, ScanBuffer* line, const RunTable* columns,
-                           const TapTable* taps) {
+// horizontally on the way in, from the picture's row in place or through
+// `line`.
+const ScanBuffer* ring_row(const ZoomPlan* p, RowRing* ring, int32_t j, ScanBuffer* line, bool in_place,
+                           const RunTable* columns, const TapTable* taps) {
     ScanBuffer* slot = &ring->rows[j % ring->size];
     if (slot->row == j) return slot;
     slot->row = j;
@@ -106,19 +135,26 @@ const ScanBuffer* ring_row(const ZoomPlan* p, RowRing* ring, int32_t j, ScanBuff
         scanline_read(p->src, p->a.x0, p->a.y0 + j, slot);
         return slot;
     }
-    scanline_read(p->src, p->a.x0, p->a.y0 + j, line);
-    if (p->form == SCAN_BYTE)
-        scanline_filter_taps(8, taps, line, slot);
+    ScanBuffer view = {SCAN_BYTE, 0, -1, nullptr};
+    if (in_place)
+        view = source_row(p, j);
     else
-        scanline_filter(8, columns->runs, line, slot);
+        scanline_read(p->src, p->a.x0, p->a.y0 + j, line);
+    const ScanBuffer* row = in_place ? &view : line;
+    if (p->form == SCAN_BYTE)
+        scanline_filter_taps(8, taps, row, slot);
+    else
+        scanline_filter(8, columns->runs, row, slot);
     return slot;
 }
 
 // The rows of one output row with their weights, for a one-channel row to
 // sum them in one pass. Rows of weight 0 are left out (and so never fetched).
+// Source rows read in place are seen through `views`.
 struct RowPick {
     const ScanBuffer** rows;
     int16_t* weights;
+    ScanBuffer* views;
     int32_t count;
 };
 
@@ -127,18 +163,21 @@ bool row_pick_alloc(const ZoomPlan* p, RowPick* pick) {
     pick->count = 0;
     pick->rows = static_cast<const ScanBuffer**>(zoom_alloc(size_t(room) * sizeof(ScanBuffer*)));
     pick->weights = static_cast<int16_t*>(zoom_alloc(size_t(room) * sizeof(int16_t)));
-    return pick->rows != nullptr && pick->weights != nullptr;
+    pick->views = static_cast<ScanBuffer*>(zoom_alloc(size_t(room) * sizeof(ScanBuffer)));
+    return pick->rows != nullptr && pick->weights != nullptr && pick->views != nullptr;
 }
 
 void row_pick_free(RowPick* pick) {
     zoom_release(pick->rows);
     zoom_release(pick->weights);
+    zoom_release(pick->views);
 }
 
 // Output row k from the ring: a one-channel row is summed in one pass by
 // scanline_sum_rows into `sum` with `shift`; four-channel rows are
-// accumulated one by one into `acc`.
-void sum_source_rows(const ZoomPlan* p, const WeightRun* run, RowRing* ring, ScanBuffer* line,
+// accumulated one by one into `acc`. One-channel source rows read in place
+// need no ring in the y-first order (no `line`).
+void sum_source_rows(const ZoomPlan* p, const WeightRun* run, RowRing* ring, ScanBuffer* line, bool in_place,
                      const RunTable* columns, const TapTable* taps, RowPick* pick, ScanBuffer* acc, int shift,
                      ScanBuffer* sum) {
     pick->count = 0;
@@ -146,7 +185,13 @@ void sum_source_rows(const ZoomPlan* p, const WeightRun* run, RowRing* ring, Sca
     for (int32_t j = run->first; j < run->end; j++) {
         const int16_t weight = run->weights[j - run->first];
         if (weight == 0) continue;  // adds nothing, so the row need not be fetched
-        const ScanBuffer* row = ring_row(p, ring, j, line, columns, taps);
+        const ScanBuffer* row;
+        if (in_place && line == nullptr) {
+            pick->views[pick->count] = source_row(p, j);
+            row = &pick->views[pick->count];
+        } else {
+            row = ring_row(p, ring, j, line, in_place, columns, taps);
+        }
         if (p->form == SCAN_BYTE) {
             pick->rows[pick->count] = row;
             pick->weights[pick->count] = weight;
@@ -202,6 +247,7 @@ ZoomStatus zoom_nearest(const ZoomPlan* p) {
 // bits) rounded back to bytes.
 ZoomStatus zoom_x_first(const ZoomPlan* p) {
     const bool gray = p->form == SCAN_BYTE;
+    const bool in_place = rows_in_place(p);
     ScanBuffer line = {p->form, 0, -1, nullptr};
     ScanBuffer out = {p->form, 0, -1, nullptr};
     ScanBuffer acc = {p->form | SCAN_INT, 0, -1, nullptr};
@@ -209,9 +255,10 @@ ZoomStatus zoom_x_first(const ZoomPlan* p) {
     RunTable columns = {nullptr, nullptr, 0};
     RunTable rows = {nullptr, nullptr, 0};
     TapTable taps = {};
-    RowPick pick = {nullptr, nullptr, 0};
+    RowPick pick = {nullptr, nullptr, nullptr, 0};
     // One channel sums its rows straight to bytes and needs no accumulator row.
-    const bool ready = scanline_alloc(&line, p->form, p->a.nx) && scanline_alloc(&out, p->form, p->b.nx) &&
+    const bool ready = scanline_alloc(&line, p->form, in_place ? 0 : p->a.nx) &&
+                       scanline_alloc(&out, p->form, in_place ? 0 : p->b.nx) &&
                        scanline_alloc(&acc, p->form | SCAN_INT, gray ? 0 : p->b.nx) &&
                        ring_alloc(&ring, ring_size(p), p->form | SCAN_SHORT, p->b.nx) &&
                        run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
@@ -222,9 +269,11 @@ ZoomStatus zoom_x_first(const ZoomPlan* p) {
         column_taps_fill(p, &columns, &taps);
         build_row_runs(p, &rows);
         for (int32_t k = 0; k < p->b.ny; k++) {
-            sum_source_rows(p, &rows.runs[k], &ring, &line, &columns, &taps, &pick, &acc, 20, &out);
+            ScanBuffer view;
+            ScanBuffer* target = output_row(p, in_place, k, &out, &view);
+            sum_source_rows(p, &rows.runs[k], &ring, &line, in_place, &columns, &taps, &pick, &acc, 20, target);
             if (!gray) scanline_shift(20, &acc, &out);
-            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
+            finish_row(p, in_place, k, &out);
         }
     }
     scanline_free(&line);
@@ -242,19 +291,20 @@ ZoomStatus zoom_x_first(const ZoomPlan* p) {
 // the sum is filtered horizontally straight back to bytes.
 ZoomStatus zoom_y_first(const ZoomPlan* p) {
     const bool gray = p->form == SCAN_BYTE;
+    const bool in_place = rows_in_place(p);
     ScanBuffer out = {p->form, 0, -1, nullptr};
     ScanBuffer acc = {p->form | SCAN_INT, 0, -1, nullptr};
     RowRing ring = {nullptr, 0};
     RunTable columns = {nullptr, nullptr, 0};
     RunTable rows = {nullptr, nullptr, 0};
     TapTable taps = {};
-    RowPick pick = {nullptr, nullptr, 0};
+    RowPick pick = {nullptr, nullptr, nullptr, 0};
     // One channel sums its rows straight into the 16-bit values that the row
     // filter weighs, in place of an accumulator row.
     ScanBuffer values = {SCAN_SHORT, 0, -1, nullptr};
-    const bool ready = scanline_alloc(&out, p->form, p->b.nx) &&
+    const bool ready = scanline_alloc(&out, p->form, in_place ? 0 : p->b.nx) &&
                        scanline_alloc(&acc, p->form | SCAN_INT, gray ? 0 : p->a.nx) &&
-                       ring_alloc(&ring, ring_size(p), p->form, p->a.nx) &&
+                       ring_alloc(&ring, in_place ? 0 : ring_size(p), p->form, p->a.nx) &&
                        run_table_alloc(&columns, p->b.nx, run_room(p->xscale.width, p->a.nx)) &&
                        run_table_alloc(&rows, p->b.ny, run_room(p->yscale.width, p->a.ny)) &&
                        column_taps_alloc(p, &columns, &taps) && row_pick_alloc(p, &pick) &&
@@ -264,12 +314,14 @@ ZoomStatus zoom_y_first(const ZoomPlan* p) {
         column_taps_fill(p, &columns, &taps);
         build_row_runs(p, &rows);
         for (int32_t k = 0; k < p->b.ny; k++) {
-            sum_source_rows(p, &rows.runs[k], &ring, nullptr, &columns, &taps, &pick, &acc, 8, &values);
+            sum_source_rows(p, &rows.runs[k], &ring, nullptr, in_place, &columns, &taps, &pick, &acc, 8, &values);
+            ScanBuffer view;
+            ScanBuffer* target = output_row(p, in_place, k, &out, &view);
             if (gray)
-                scanline_filter_taps(20, &taps, &values, &out);
+                scanline_filter_taps(20, &taps, &values, target);
             else
                 scanline_filter(20, columns.runs, &acc, &out);
-            scanline_write(p->dst, p->b.x0, p->b.y0 + k, &out);
+            finish_row(p, in_place, k, &out);
         }
     }
     scanline_free(&out);

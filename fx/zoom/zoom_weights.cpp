@@ -28,6 +28,22 @@ void single_sample(int32_t j, WeightRun* run) {
 
 bool near_integer(double v) { return std::fabs(v - std::floor(v + 0.5)) < 1e-7; }
 
+// floor(v) for v well within the 32-bit range, as the conversion truncates
+// toward zero and then steps down for a negative fraction: the same value
+// as std::floor, in fewer steps than its general form.
+int32_t floor_small(double v) {
+    const int32_t truncated = static_cast<int32_t>(v);
+    return truncated > v ? truncated - 1 : truncated;
+}
+
+// The kernel's argument for sample j: its centre's distance from `centre`
+// over the stretch. Dividing by a stretch of 1 (every enlargement) gives the
+// distance itself, so the division, slow beside the rest, is left out there.
+double kernel_argument(int32_t j, double centre, double stretch) {
+    const double distance = j + 0.5 - centre;
+    return stretch == 1.0 ? distance : distance / stretch;
+}
+
 }  // namespace
 
 FilterScale filter_scale_for(const FilterKernel* kernel, double s) {
@@ -64,7 +80,7 @@ void weight_run_build(double centre, const FilterKernel* kernel, const FilterSca
     const bool keep = end - first <= KEPT;
     double den = 0;
     for (int32_t j = first; j < end; j++) {
-        const double v = kernel->func((j + 0.5 - centre) / scale->scale, kernel->client_data);
+        const double v = kernel->func(kernel_argument(j, centre, scale->scale), kernel->client_data);
         if (keep) kept[j - first] = v;
         den += v;
     }
@@ -76,7 +92,7 @@ void weight_run_build(double centre, const FilterKernel* kernel, const FilterSca
     int32_t last = -1;  // last sample with a non-zero weight
     bool trimming = trim;
     for (int32_t j = first; j < end; j++) {
-        const double v = keep ? kept[j - first] : kernel->func((j + 0.5 - centre) / scale->scale, kernel->client_data);
+        const double v = keep ? kept[j - first] : kernel->func(kernel_argument(j, centre, scale->scale), kernel->client_data);
         const double t = factor * v;
         // A kernel summing to almost nothing over a clipped range blows its
         // weights up; such a range has no meaningful weighting, so it takes
@@ -85,7 +101,7 @@ void weight_run_build(double centre, const FilterKernel* kernel, const FilterSca
             single_sample(middle, run);
             return;
         }
-        const int32_t w = static_cast<int32_t>(std::floor(t + 0.5));
+        const int32_t w = floor_small(t + 0.5);
         if (trimming && w == 0) {
             run->first++;
             continue;

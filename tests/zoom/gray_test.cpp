@@ -220,3 +220,144 @@ TEST(GrayZoom, SumOfRowsWrapsAndClamps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Output i of runs applied to 16-bit values, worked from the runs
+// themselves: (2^19 + sum of weight * value) >> 20, clamped to 0..255.
+std::vector<uint8_t> direct_sums(const std::vector<WeightRun>& runs, const std::vector<int16_t>& values) {
+    std::vector<uint8_t> out;
+    for (const WeightRun& run : runs) {
+        int64_t acc = 1 << 19;
+        for (int32_t j = run.first; j < run.end; j++) acc += int64_t(run.weights[j - run.first]) * values[j];
+        const int64_t level = (acc - ((acc % (1 << 20) + (1 << 20)) % (1 << 20))) / (1 << 20);
+        out.push_back(uint8_t(level < 0 ? 0 : (level > 255 ? 255 : level)));
+    }
+    return out;
+}
+
+// Weights summing to 16384 that vary from output to output: two taps
+// split unevenly, longer runs sharpening with negative ends.
+std::vector<int16_t> run_weights(int32_t taps, int32_t i) {
+    if (taps == 2) return {int16_t(3000 + 100 * (i % 7)), int16_t(16384 - 3000 - 100 * (i % 7))};
+    std::vector<int16_t> w(taps, 0);
+    w[0] = w[taps - 1] = int16_t(-700 - i);
+    const int32_t rest = 16384 + 2 * (700 + i);
+    for (int32_t k = 1; k < taps - 1; k++) w[k] = int16_t(rest / (taps - 2));
+    w[1] = int16_t(w[1] + rest % (taps - 2));
+    return w;
+}
+
+bool machine_has_avx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+// Runs of five or six taps are laid out with six where groups of outputs
+// can share their loads (a reduction to two thirds), and the row's end,
+// where eight samples from an output's start would pass the last sample,
+// is still served by blocks loaded from the row's last eight samples. Each
+// case is filtered through the table and checked against the runs summed
+// directly.
+TEST(GrayZoom, SixTapsAndBlocksAtTheRowsEnd) {
+    struct Case {
+        const char* name;
+        int32_t length, count, taps;  // taps of every run
+        int32_t step_num, step_den;   // output i starts at i * num / den
+        int32_t expected_taps;        // with the gathered kernels
+    };
+    const Case cases[] = {
+        {"two thirds, six taps", 100, 64, 6, 3, 2, 6},
+        {"two thirds, five taps", 100, 64, 5, 3, 2, 6},
+        {"an enlargement by eight thirds", 30, 80, 2, 3, 8, 2},
+        {"a third, six taps: groups spread too far", 200, 64, 6, 3, 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int16_t>> weights(c.count);
+        std::vector<WeightRun> runs(c.count);
+        for (int32_t i = 0; i < c.count; i++) {
+            int32_t first = i * c.step_num / c.step_den;
+            if (first > c.length - c.taps) first = c.length - c.taps;
+            weights[i] = run_weights(c.taps, i);
+            runs[i] = {first, first + c.taps, weights[i].data()};
+        }
+        TapTable table;
+        ASSERT_TRUE(tap_table_alloc(&table, c.count, c.taps + 1));
+        tap_table_fill(&table, runs.data(), c.length);
+        if (machine_has_avx2()) {
+            EXPECT_EQ(table.taps, c.expected_taps);
+            if (c.taps == 2) {
+                // Every block shares its load, the last ones from the row's last eight samples.
+                EXPECT_EQ(table.shared, c.count);
+                EXPECT_EQ(table.shared_from[c.count / 8 - 1], c.length - 8);
+            }
+        }
+        ScanBuffer values, out;
+        ASSERT_TRUE(scanline_alloc(&values, SCAN_SHORT, c.length));
+        ASSERT_TRUE(scanline_alloc(&out, SCAN_BYTE, c.count));
+        std::vector<int16_t> v(c.length);
+        for (int32_t j = 0; j < c.length; j++) v[j] = int16_t(((j * 97) % 300) * 64 - 1500);
+        std::copy(v.begin(), v.end(), static_cast<int16_t*>(values.data));
+        scanline_filter_taps(20, &table, &values, &out);
+        const std::vector<uint8_t> expected = direct_sums(runs, v);
+        for (int32_t i = 0; i < c.count; i++) ASSERT_EQ(static_cast<uint8_t*>(out.data)[i], expected[i]) << "output " << i;
+        scanline_free(&values);
+        scanline_free(&out);
+        tap_table_free(&table);
+    }
+}
+
+// One-channel rows are read and written in place only when the pictures
+// do not share memory; a picture shrunk onto its own memory must come out
+// as shrinking a copy of it does, in both pass orders.
+TEST(GrayZoom, ShrinkingOntoItsOwnMemory) {
+    // Source and destination sizes: 60x45 to 40x30 goes y first, 90x20 to
+    // 30x15 x first.
+    const int sizes[][4] = {{60, 45, 40, 30}, {90, 20, 30, 15}};
+    for (const auto& size : sizes) {
+        for (const int mode : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " mode " << mode);
+            Picture copy(size[0], size[1], 1), apart(size[2], size[3], 1), shared(size[0], size[1], 1);
+            copy.fill_random(size[0] + mode);
+            shared.bytes = copy.bytes;
+            shared.image.pixels = shared.bytes.data();
+            ASSERT_EQ(zoom_image(&copy.image, &apart.image, mode), ZOOM_DONE);
+            ZoomImage onto = {shared.bytes.data(), 0, size[2], size[3], shared.row_bytes};
+            ASSERT_EQ(zoom_image(&shared.image, &onto, mode), ZOOM_DONE);
+            for (int y = 0; y < size[3]; y++)
+                for (int x = 0; x < size[2]; x++) ASSERT_EQ(shared.at(x, y), apart.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// Pictures overlap when a byte of one's rows lies within the other's span,
+// whichever way their rows run; pictures that merely meet do not.
+TEST(GrayZoom, PicturesOverlap) {
+    std::vector<uint8_t> memory(400);
+    uint8_t* m = memory.data();
+    struct Case {
+        const char* name;
+        ZoomImage a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"the same pixels", {m, 0, 10, 10, 10}, {m, 0, 5, 5, 10}, true},
+        {"b starts on a's last byte", {m, 0, 10, 10, 10}, {m + 99, 0, 4, 4, 10}, true},
+        {"b starts just past a", {m, 0, 10, 10, 10}, {m + 100, 0, 10, 10, 10}, false},
+        {"a's rows run upward onto b", {m + 190, 0, 10, 10, -10}, {m + 195, 0, 5, 2, 10}, true},
+        {"a's rows run upward, b before them", {m + 190, 0, 10, 10, -10}, {m, 0, 10, 10, 10}, false},
+        {"a has no pixels", {nullptr, 0, 10, 10, 10}, {m, 0, 10, 10, 10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicRef a = pic_ref_1(&c.a), b = pic_ref_1(&c.b);
+        EXPECT_EQ(pic_overlap(&a, &b), c.overlap);
+        EXPECT_EQ(pic_overlap(&b, &a), c.overlap);
+    }
+}
