@@ -12,27 +12,11 @@
 #include <vector>
 
 #include "pictures.h"
+#include "plans.h"
 #include "zoom_engine.h"
 
 namespace {
 
-ZoomPlan plan_for(const PicRef* src, const PicRef* dst, const Picture& s, const Picture& d,
-                  const char* kernel) {
-    ZoomPlan p;
-    p.src = src;
-    p.dst = dst;
-    p.a = window_make(0, 0, s.width - 1, s.height - 1);
-    p.b = window_make(0, 0, d.width - 1, d.height - 1);
-    p.sx = double(d.width) / s.width;
-    p.sy = double(d.height) / s.height;
-    p.ux = 0.5;
-    p.uy = 0.5;
-    p.xkernel = p.ykernel = filter_lookup(kernel);
-    p.xscale = filter_scale_for(p.xkernel, p.sx);
-    p.yscale = filter_scale_for(p.ykernel, p.sy);
-    p.form = s.channels == 1 ? SCAN_BYTE : SCAN_RGBA_BYTE;
-    return p;
-}
 
 TEST(GrayZoom, MatchesEachChannelOfAFourChannelZoom) {
     // Source width, height, destination width, height.
@@ -55,14 +39,14 @@ TEST(GrayZoom, MatchesEachChannelOfAFourChannelZoom) {
                 Picture src(size[0], size[1], 4), dst(size[2], size[3], 4);
                 src.fill_random(size[0] * 31 + size[3]);
                 const PicRef s4 = pic_ref_4(&src.image), d4 = pic_ref_4(&dst.image);
-                const ZoomPlan plan4 = plan_for(&s4, &d4, src, dst, kernel);
+                const ZoomPlan plan4 = whole_plan(&s4, &d4, src, dst, kernel);
                 ASSERT_EQ(x_first ? zoom_x_first(&plan4) : zoom_y_first(&plan4), ZOOM_DONE);
                 for (int ch = 0; ch < 4; ch++) {
                     Picture gray(size[0], size[1], 1), out(size[2], size[3], 1);
                     for (int y = 0; y < size[1]; y++)
                         for (int x = 0; x < size[0]; x++) gray.at(x, y) = src.at(x, y, ch);
                     const PicRef s1 = pic_ref_1(&gray.image), d1 = pic_ref_1(&out.image);
-                    const ZoomPlan plan1 = plan_for(&s1, &d1, gray, out, kernel);
+                    const ZoomPlan plan1 = whole_plan(&s1, &d1, gray, out, kernel);
                     ASSERT_EQ(x_first ? zoom_x_first(&plan1) : zoom_y_first(&plan1), ZOOM_DONE);
                     for (int y = 0; y < size[3]; y++)
                         for (int x = 0; x < size[2]; x++)
