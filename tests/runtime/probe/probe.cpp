@@ -87,8 +87,16 @@ public:
         for (int y = 0; y < h; y++) {
             const uint8_t* s = in->GetRowPtr(y, 0);
             uint8_t* d = out->GetRowPtr(y, 0);
-            for (int x = 0; x < w * 4; x++)
-                d[x] = (mode == kModeInvert && x % 4 != 3) ? static_cast<uint8_t>(255 - s[x]) : s[x];
+            if (mode != kModeInvert) {
+                std::memcpy(d, s, static_cast<size_t>(w) * 4);
+                continue;
+            }
+            for (int x = 0; x < w * 4; x += 4) {
+                d[x] = static_cast<uint8_t>(255 - s[x]);
+                d[x + 1] = static_cast<uint8_t>(255 - s[x + 1]);
+                d[x + 2] = static_cast<uint8_t>(255 - s[x + 2]);
+                d[x + 3] = s[x + 3];
+            }
         }
         return !Aborted();
     }
