@@ -11,20 +11,6 @@ namespace avxhost {
 
 namespace {
 
-const char* KindName(int kind) {
-    switch (kind) {
-        case avxKindGroup: return "group";
-        case avxKindGroupEnable: return "switch";
-        case avxKindNumber: return "number";
-        case avxKindList: return "list";
-        case avxKindBoolean: return "flag";
-        case avxKindString: return "string";
-        case avxKindColorRGB: return "colour";
-        case avxKindRect2D: return "rectangle";
-        default: return "?";
-    }
-}
-
 std::string Num(double x) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", x);
@@ -87,12 +73,12 @@ void PrintTable(const Effect& e, int index, int count) {
         std::printf("  output %d: \"%s\" (key %s)\n", out.index, out.label.c_str(), out.key.c_str());
     std::printf("  window: %s   overlay: %s\n", e.HasUI() ? "yes" : "no", e.HasOverlay() ? "yes" : "no");
     std::printf("  parameters:\n");
-    std::printf("    %-3s %-24s %-18s %-9s %-40s %s\n", "#", "label", "key", "kind", "range", "default");
+    std::printf("    %-3s %-24s %-18s %-12s %-40s %s\n", "#", "label", "key", "kind", "range", "default");
     int n = 0;
     for (const auto& p : e.Parameters()) {
         std::string label = (p.group.empty() || p.kind == avxKindGroup ? "" : "  ") + p.label;
         std::string def = p.kind == avxKindGroup ? "" : ValueToJson(p, p.defaultValue).dump();
-        std::printf("    %-3d %-24s %-18s %-9s %-40s %s%s\n", ++n, label.c_str(), p.address.c_str(),
+        std::printf("    %-3d %-24s %-18s %-12s %-40s %s%s\n", ++n, label.c_str(), p.address.c_str(),
                     KindName(p.kind), Range(p).c_str(), def.c_str(), p.hidden ? "  (hidden)" : "");
     }
 }

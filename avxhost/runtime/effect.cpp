@@ -25,19 +25,6 @@ std::string Where(const HostState& s) {
     return s.identity.name.empty() ? s.plugin->Path() : s.identity.name;
 }
 
-const char* KindName(int kind) {
-    switch (kind) {
-        case avxKindGroup: return "group";
-        case avxKindGroupEnable: return "group switch";
-        case avxKindNumber: return "number";
-        case avxKindList: return "list";
-        case avxKindBoolean: return "flag";
-        case avxKindString: return "string";
-        case avxKindColorRGB: return "colour";
-        case avxKindRect2D: return "rectangle";
-        default: return "unknown";
-    }
-}
 
 ParamInfo InfoOf(const avxParamData& d) {
     ParamInfo i;
@@ -95,6 +82,20 @@ Value Checked(const avxParamData& d, const Value& value) {
 }
 
 }  // namespace
+
+const char* KindName(int kind) {
+    switch (kind) {
+        case avxKindGroup: return "group";
+        case avxKindGroupEnable: return "group switch";
+        case avxKindNumber: return "number";
+        case avxKindList: return "list";
+        case avxKindBoolean: return "flag";
+        case avxKindString: return "string";
+        case avxKindColorRGB: return "colour";
+        case avxKindRect2D: return "rectangle";
+        default: return "unknown";
+    }
+}
 
 // Deletes what the effect made, in the reverse order of making it.
 static void Teardown(HostState& s) {

@@ -66,6 +66,9 @@ struct Value {
     std::string Describe(const std::vector<std::string>& items = {}) const;
 };
 
+// A parameter kind in words ("number", "group switch", ...), for messages and listings.
+const char* KindName(int kind);
+
 struct ModelIdentity {
     int type = 0;
     std::string name, vendor, category;
