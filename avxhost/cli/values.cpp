@@ -21,7 +21,10 @@ const char* KindWord(int kind) {
 }
 
 [[noreturn]] void Wrong(const ParamInfo& p, const json& j, const std::string& field) {
-    throw Error(field + ": \"" + p.address + "\" takes " + KindWord(p.kind) + ", not " + j.dump());
+    // A value typed on a command line need not be UTF-8; the message shows
+    // such bytes replaced rather than failing to be written.
+    throw Error(field + ": \"" + p.address + "\" takes " + KindWord(p.kind) + ", not " +
+                j.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 std::vector<double> Numbers(const ParamInfo& p, const json& j, size_t n, const std::string& field) {
@@ -51,6 +54,9 @@ Value ValueFromJson(const ParamInfo& p, const json& j, const std::string& field)
             if (j.is_number()) {
                 double i = j.get<double>();
                 if (i != std::floor(i)) Wrong(p, j, field);
+                if (!(i >= 0 && i < static_cast<double>(p.items.size())))
+                    throw Error(field + ": \"" + p.address + "\" has no entry " + j.dump() + " (entries 0 to " +
+                                std::to_string(static_cast<int>(p.items.size()) - 1) + ")");
                 return Value::List(static_cast<int>(i));
             }
             if (!j.is_string()) Wrong(p, j, field);

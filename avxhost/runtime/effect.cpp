@@ -342,6 +342,8 @@ void Effect::Render(int frame, Picture& out) {
 
     Pass& pass = s.renderPass;
     for (int field : fields) {
+        // A one-line frame has no second field: nothing of it to render.
+        if (split && FieldHeight(t.height, field) == 0) continue;
         s.currentFrame = frame;
         s.currentField = field;
         s.PreparePass(pass, frame, split ? field : avxFieldBoth, split ? nullptr : &out);

@@ -500,8 +500,9 @@ SCANLINE_AVX2_KERNEL inline __m256i sum8_taps8(const int32_t* start, const int16
     __m256i p[4];
     for (int k = 0; k < 4; k++) {
         const __m256i samples = load_samples8x2(src + start[i + k], src + start[i + k + 4]);
-        const __m256i w = _mm256_permute2x128_si256(_mm256_loadu_si256(wv + k / 2), _mm256_loadu_si256(wv + 2 + k / 2),
-                                                    k % 2 == 0 ? 0x20 : 0x31);
+        // The lane selector must be a literal for clang, hence one call per choice.
+        const __m256i w0 = _mm256_loadu_si256(wv + k / 2), w1 = _mm256_loadu_si256(wv + 2 + k / 2);
+        const __m256i w = k % 2 == 0 ? _mm256_permute2x128_si256(w0, w1, 0x20) : _mm256_permute2x128_si256(w0, w1, 0x31);
         p[k] = _mm256_madd_epi16(samples, w);
     }
     const __m256i a = _mm256_add_epi32(_mm256_unpacklo_epi32(p[0], p[1]), _mm256_unpackhi_epi32(p[0], p[1]));

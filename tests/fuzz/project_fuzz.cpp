@@ -12,6 +12,7 @@
 
 #include "error.h"
 #include "fuzz_target.h"
+#include "plugin_path.h"
 #include "project.h"
 #include "session.h"
 
@@ -28,8 +29,21 @@ const std::string& ScratchFile() {
     return path;
 }
 
+// Our effects, each held loaded for the whole run: a plug-in unloaded after a
+// session would take its coverage counters with it, under libFuzzer's feet.
 bool OurEffect(const std::string& name) {
     static const std::set<std::string> names = {"Tempix", "Gratix", "Chromalt", "Specklo", "Steadon"};
+    static const std::vector<std::shared_ptr<Plugin>> loaded = [] {
+        std::vector<std::shared_ptr<Plugin>> plugins;
+        for (const auto& n : names) {
+            try {
+                plugins.push_back(Plugin::Load(FindPlugin(n)));
+            } catch (const Error&) {
+                // Not built in this tree; a project naming it is refused as avxhost refuses it.
+            }
+        }
+        return plugins;
+    }();
     return names.count(name) > 0;
 }
 
