@@ -110,6 +110,9 @@ int RunRender(const RenderOptions& o) {
         for (int f = first; f <= last; f++) {
             if (gInterrupted) throw Error("interrupted at frame " + std::to_string(f) + "; nothing written");
             e.Render(f, frame);
+            // The frame's console lines have gone to their sink; kept, they
+            // would grow with the length of the render.
+            e.ClearConsole();
             writer->Write(frame);
             progress.Update(f - first + 1);
         }
