@@ -1,5 +1,6 @@
 #include "convert.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "error.h"
@@ -110,6 +111,43 @@ SwsContext* FrameToPicture::ScalerFor(int slot, const Key& key) {
     return mSws[slot];
 }
 
+// True when one field, seen as every other row, has fewer chroma rows than
+// a picture of its height needs: the bottom field of 4:2:0 frames whose
+// height is 2 more than a multiple of 4 (486 lines, say).
+bool FieldChromaShort(const AVFrame& frame, int field) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    if (!d || d->log2_chroma_h == 0 || (d->flags & AV_PIX_FMT_FLAG_PAL)) return false;
+    const int chromaRows = AV_CEIL_RSHIFT(frame.height, d->log2_chroma_h);
+    const int fieldChromaRows = (chromaRows - field + 1) / 2;
+    return AV_CEIL_RSHIFT(FieldHeight(frame.height, field), d->log2_chroma_h) > fieldChromaRows;
+}
+
+// One field of a frame as a frame of its own, its last chroma row repeated
+// where the field has one too few (see FieldChromaShort).
+void CopyField(const AVFrame& frame, int field, AVFrame& out) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    out.format = frame.format;
+    out.width = frame.width;
+    out.height = FieldHeight(frame.height, field);
+    out.colorspace = frame.colorspace;
+    out.color_range = frame.color_range;
+    if (av_frame_get_buffer(&out, 0) < 0)
+        throw Error("out of memory converting a picture");
+    for (int i = 0; i < AV_NUM_DATA_POINTERS && frame.data[i]; ++i) {
+        const bool chroma = i == 1 || i == 2;
+        const int shift = chroma ? d->log2_chroma_h : 0;
+        const int planeRows = AV_CEIL_RSHIFT(frame.height, shift);
+        const int have = (planeRows - field + 1) / 2, want = AV_CEIL_RSHIFT(out.height, shift);
+        const int bytes = std::min(frame.linesize[i], out.linesize[i]);
+        for (int r = 0; r < want; ++r) {
+            // A plane too short to hold a row of this field lends its last.
+            const int from = have > 0 ? field + 2 * std::min(r, have - 1) : planeRows - 1;
+            memcpy(out.data[i] + static_cast<ptrdiff_t>(r) * out.linesize[i],
+                   frame.data[i] + static_cast<ptrdiff_t>(from) * frame.linesize[i], bytes);
+        }
+    }
+}
+
 // Scales the whole frame (field -1) or one field of it into the same field
 // of the picture, both seen as every other row.
 void FrameToPicture::Scale(int slot, const AVFrame& frame, Picture& picture, int field) {
@@ -118,16 +156,24 @@ void FrameToPicture::Scale(int slot, const AVFrame& frame, Picture& picture, int
     try {
         if (!src || !dst)
             throw Error("out of memory converting a picture");
-        int err = av_frame_ref(src, &frame);
-        if (err < 0)
-            throw Error("cannot convert a picture: " + libav::ErrorText(err));
         WrapPicture(picture, *dst);
-        if (field >= 0) {
-            for (int i = 0; i < AV_NUM_DATA_POINTERS && src->data[i]; ++i) {
-                src->data[i] += static_cast<ptrdiff_t>(field) * src->linesize[i];
-                src->linesize[i] *= 2;
+        if (field >= 0 && FieldChromaShort(frame, field)) {
+            // Seen as every other row, the field would read a chroma row
+            // past the end of the frame's plane.
+            CopyField(frame, field, *src);
+        } else {
+            int err = av_frame_ref(src, &frame);
+            if (err < 0)
+                throw Error("cannot convert a picture: " + libav::ErrorText(err));
+            if (field >= 0) {
+                for (int i = 0; i < AV_NUM_DATA_POINTERS && src->data[i]; ++i) {
+                    src->data[i] += static_cast<ptrdiff_t>(field) * src->linesize[i];
+                    src->linesize[i] *= 2;
+                }
+                src->height = FieldHeight(frame.height, field);
             }
-            src->height = FieldHeight(frame.height, field);
+        }
+        if (field >= 0) {
             dst->data[0] += static_cast<ptrdiff_t>(field) * dst->linesize[0];
             dst->linesize[0] *= 2;
             dst->height = FieldHeight(picture.height, field);

@@ -165,15 +165,20 @@ TEST(ClipPixels, YuvIsTurnedIntoRgbWithTheMatrixTheStreamIsTaggedWith) {
 // Each field red on the top field's rows and blue on the bottom's, chroma
 // sampled per field as interlaced 4:2:0 is. Read whole, or scaled to half
 // height, the rows must keep their own field's colour: mixing fields would
-// give purple.
-TEST(ClipPixels, InterlacedFramesAreConvertedAndScaledOneFieldAtATime) {
+// give purple. At 54 lines (like 486) the bottom field has one chroma row
+// fewer than its 27 lines need; its last line takes the field's last chroma
+// row, never the bytes past the plane.
+class InterlacedHeights : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterlacedHeights, InterlacedFramesAreConvertedAndScaledOneFieldAtATime) {
+    const int height = GetParam();
     std::string folder = TestFolder();
-    const std::string media = folder + "/fields.mkv";
+    const std::string media = folder + "/fields" + std::to_string(height) + ".mkv";
     // BT.601 limited range: red is Y 81, Cb 90, Cr 240; blue is Y 41, Cb 240, Cr 110.
-    Ffmpeg("-f lavfi -i color=c=black:s=64x48:d=0.2 -vf \"format=yuv444p,"
+    Ffmpeg("-f lavfi -i color=c=black:s=64x" + std::to_string(height) + ":d=0.2 -vf \"format=yuv444p,"
            "geq=lum='if(mod(Y\\,2)\\,41\\,81)':cb='if(mod(Y\\,2)\\,240\\,90)':cr='if(mod(Y\\,2)\\,110\\,240)',"
            "scale=interl=1,format=yuv420p\" -c:v ffv1 -field_order tt '" + media + "'");
-    for (const OpenOptions& size : {OpenOptions{0, 0}, OpenOptions{64, 24}}) {
+    for (const OpenOptions& size : {OpenOptions{0, 0}, OpenOptions{64, height / 2}}) {
         SCOPED_TRACE(size.height);
         auto clip = OpenClip(media, size);
         ASSERT_EQ(clip->FieldOrder(), 0);
@@ -187,6 +192,8 @@ TEST(ClipPixels, InterlacedFramesAreConvertedAndScaledOneFieldAtATime) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ClipPixels, InterlacedHeights, ::testing::Values(48, 54));
 
 // Out-of-order requests (retiming, field caches) must give what reading in
 // order gives; for the B-frame file this goes through seeks, for the
