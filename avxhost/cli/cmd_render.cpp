@@ -10,6 +10,7 @@
 #include "session.h"
 #include "values.h"
 #include "writer.h"
+#include "writer_thread.h"
 
 namespace avxhost {
 
@@ -102,6 +103,11 @@ int RunRender(const RenderOptions& o) {
     w.fieldOrder = t.videoType == avxVideoProgressive ? -1 : t.dominance;
     w.codec = o.codec;
     auto writer = MediaWriter::Open(output, w);
+    const std::string codecName = writer->CodecName();
+    // Encoding runs behind the effect on a thread of its own unless asked
+    // not to; the bytes written are the same either way.
+    std::unique_ptr<WriterThread> behind;
+    if (!o.serial) behind = std::make_unique<WriterThread>(std::move(writer));
 
     gAbort = &e.AbortFlag();
     auto previous = std::signal(SIGINT, OnInterrupt);
@@ -113,10 +119,12 @@ int RunRender(const RenderOptions& o) {
             // The frame's console lines have gone to their sink; kept, they
             // would grow with the length of the render.
             e.ClearConsole();
-            writer->Write(frame);
+            if (behind) behind->Write(frame);
+            else writer->Write(frame);
             progress.Update(f - first + 1);
         }
-        writer->Finish();
+        if (behind) behind->Finish();
+        else writer->Finish();
     } catch (const EffectFailed& failed) {
         std::signal(SIGINT, previous);
         gAbort = nullptr;
@@ -140,7 +148,7 @@ int RunRender(const RenderOptions& o) {
     int frames = last - first + 1;
     std::fprintf(stderr, "%s: %d frame%s %dx%d at %d/%d (%s) to %s in %.1f s (%.1f fps)\n",
                  e.Identity().name.c_str(), frames, frames == 1 ? "" : "s", t.width, t.height, t.rate.num,
-                 t.rate.den, writer->CodecName().c_str(), output.c_str(), seconds,
+                 t.rate.den, codecName.c_str(), output.c_str(), seconds,
                  seconds > 0 ? frames / seconds : 0.0);
     return 0;
 }

@@ -26,6 +26,7 @@ struct RenderOptions {
     std::vector<std::string> sets;
     std::string keys;     // T1,T2,...
     std::optional<int> videoType, fieldMode, dominance;
+    bool serial = false;  // encode on the render thread, not behind it
 };
 
 struct EditOptions {

@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     renderCmd->add_option("--set", render.sets, "KEY=VALUE; VALUE a,b,c keys it (one value per keyframe)");
     renderCmd->add_option("--keys", render.keys, "Keyframe times T1,T2,... from 0 to 1");
     renderCmd->add_option("--codec", render.codec, "FFmpeg encoder for the output");
+    renderCmd->add_flag("--serial", render.serial,
+                        "Encode each frame before rendering the next (same bytes, one core less busy)");
     auto* vt = renderCmd->add_option("--video-type", videoType, "0 progressive, 1 525-line, 2 625-line")->check(CLI::Range(0, 2));
     auto* fm = renderCmd->add_option("--field-mode", fieldMode, "0 frames, 1 interlaced frames, 2 fields")->check(CLI::Range(0, 2));
     auto* dm = renderCmd->add_option("--dominance", dominance, "0 odd (top) field first, 1 even")->check(CLI::Range(0, 1));

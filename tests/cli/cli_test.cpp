@@ -62,6 +62,26 @@ TEST(Cli, InterlacedRenderKeepsFieldOrderAndLines) {
     EXPECT_EQ(cli::DecodeBGRA(out), cli::DecodeBGRA(src));
 }
 
+// Encoding runs behind the effect on a thread of its own; --serial encodes
+// each frame before the next is rendered. Both give the same frames, also on
+// interlaced 4:2:0 material read one field at a time.
+TEST(Cli, EncodingBehindTheEffectWritesWhatSerialRenderingWrites) {
+    std::string dir = cli::Folder("behind");
+    std::string src = dir + "/src.mkv";
+    auto made = Shell("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x54:rate=25:duration=1 "
+                      "-vf setfield=tff -c:v ffv1 -pix_fmt yuv420p -field_order tt " + Quote(src));
+    ASSERT_EQ(made.code, 0) << made.out;
+    for (const char* mode : {"", " --serial"}) {
+        auto r = Avxhost("render " + Quote(kProbe) + " -i " + Quote(src) + " -o " +
+                         Quote(dir + (*mode ? "/serial.mkv" : "/behind.mkv")) + " --set mode=Invert --console " +
+                         Quote(dir + "/console.txt") + mode);
+        ASSERT_EQ(r.code, 0) << r.out;
+    }
+    std::string behind = cli::DecodeBGRA(dir + "/behind.mkv"), serial = cli::DecodeBGRA(dir + "/serial.mkv");
+    EXPECT_EQ(behind.size(), 25u * 64 * 54 * 4);
+    EXPECT_TRUE(behind == serial);
+}
+
 TEST(Cli, PictureSequencesInAndOut) {
     std::string dir = cli::Folder("sequence");
     Shell("mkdir -p " + Quote(dir + "/frames"));
