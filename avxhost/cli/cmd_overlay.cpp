@@ -28,7 +28,10 @@ int RunOverlay(const OverlayOptions& o) {
         changed = changed || released;
         std::printf("click %g,%g: %s\n", x, y, released ? "the effect changed its parameters" : "no change");
         if (released) {
-            // The editor redraws after a change, so the next click meets what the user sees.
+            // The runtime has run the effect's update; the editor renders the
+            // frame again with the changed parameters and redraws the overlay,
+            // so the next click meets what the user sees.
+            frame = Park(*session, o.frame, o.field);
             overlay = Picture(t.width, t.height);
             e.DrawOverlay(overlay);
         }

@@ -20,9 +20,17 @@ const char* ControlKind(int kind) {
     }
 }
 
+// A control's text on one console line: line feeds shown as \n.
+std::string OneLine(const std::string& text) {
+    std::string s;
+    for (char c : text) s += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return s;
+}
+
 void PrintDialog(const DialogReport& d) {
     std::printf("dialog \"%s\" (%dx%d): %s\n", d.caption.c_str(), d.width, d.height,
                 d.cancelled ? "cancelled (the script ran out)" : ("ended with " + std::to_string(d.result)).c_str());
+    if (!d.font.empty()) std::printf("  font \"%s\" %d\n", d.font.c_str(), d.pointSize);
     for (const auto& step : d.log) std::printf("  %s\n", step.c_str());
     for (const auto& c : d.controls) {
         if (c.kind == avxControlDropList) {
@@ -32,7 +40,7 @@ void PrintDialog(const DialogReport& d) {
             for (const auto& item : c.items) std::printf(" \"%s\"", item.c_str());
             std::printf("\n");
         } else if (!c.text.empty()) {
-            std::printf("  %5d %-14s \"%s\"\n", c.id, ControlKind(c.kind), c.text.c_str());
+            std::printf("  %5d %-14s \"%s\"\n", c.id, ControlKind(c.kind), OneLine(c.text).c_str());
         }
     }
 }

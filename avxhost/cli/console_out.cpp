@@ -15,7 +15,11 @@ ConsoleOut::~ConsoleOut() {
     if (mFile != nullptr) std::fclose(mFile);
 }
 
-void ConsoleOut::Write(const std::string& text) {
+void ConsoleOut::Write(const std::string& entry) {
+    // Every entry is one line of the console: one that does not end its line
+    // (some effects' messages do not) is ended here, so the next entry does
+    // not run on from it.
+    const std::string text = entry.empty() || entry.back() == '\n' ? entry : entry + "\n";
     if (mFile != nullptr) {
         std::fputs(text.c_str(), mFile);
         std::fflush(mFile);

@@ -1,6 +1,8 @@
 #include "dialog_picture.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "dialog.h"
 #include "font5x7.h"
@@ -62,6 +64,50 @@ void CentredText(Picture& p, const avxWindowRect& r, int dy, const std::string& 
     Text(p, x, y + dy, s, c);
 }
 
+// A static text's lines as the control shows them: broken at line feeds,
+// and between words where a line is wider than the control.
+std::vector<std::string> TextLines(const std::string& s, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = s.find('\n', start);
+        std::string paragraph = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line;
+        size_t at = 0;
+        while (at <= paragraph.size()) {
+            size_t space = paragraph.find(' ', at);
+            std::string word = paragraph.substr(at, space == std::string::npos ? std::string::npos : space - at);
+            std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && TextWidth(longer) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            if (space == std::string::npos) break;
+            at = space + 1;
+        }
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+constexpr int kLineHeight = 10;
+
+// One line as before; more lines stacked, the block placed as the line would be.
+void StaticText(Picture& p, const avxWindowRect& r, const std::string& s, bool centred, Colour c) {
+    std::vector<std::string> lines = TextLines(s, r.right - r.left);
+    const int block = static_cast<int>(lines.size() - 1) * kLineHeight;
+    int y = centred ? r.top + (r.bottom - r.top - 7 - block) / 2 : r.top + 2;
+    for (const auto& line : lines) {
+        int x = centred ? r.left + (r.right - r.left - TextWidth(line)) / 2 : r.left;
+        Text(p, x, y, line, c);
+        y += kLineHeight;
+    }
+}
+
 }  // namespace
 
 Picture DrawDialog(const DialogReport& d) {
@@ -100,10 +146,10 @@ Picture DrawDialog(const DialogReport& d) {
                 break;
             }
             case avxControlTextCentred:
-                CentredText(p, r, 0, c.text, kText);
+                StaticText(p, r, c.text, true, kText);
                 break;
             default:
-                Text(p, r.left, r.top + 2, c.text, kText);
+                StaticText(p, r, c.text, false, kText);
                 break;
         }
     }

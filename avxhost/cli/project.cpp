@@ -117,7 +117,7 @@ Project LoadProject(const std::string& path) {
     p.path = path;
     try {
         p.doc = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers too large for any type
         throw Error(path + ": not a valid JSON project (" + std::string(e.what()) + ")");
     }
     const json& d = p.doc;

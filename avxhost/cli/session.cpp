@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host_description.h"
 #include "plugin_path.h"
 #include "reader.h"
 #include "values.h"
@@ -65,9 +66,11 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
     if (p.model >= plugin->ModelCount())
         throw Error(Where(p, "model") + ": " + p.effect + " has " + std::to_string(plugin->ModelCount()) +
                     " model(s), numbered from 0");
+    // The host describes itself before the effect is made: effects may read
+    // the description while their instance is constructed.
+    if (p.description) SetGlobalHostDescription(*p.description);
     s->effect = std::make_unique<Effect>(plugin, p.model);
     Effect& e = *s->effect;
-    if (p.description) e.SetHostDescription(*p.description);
 
     // Clips: the first required input sets the size the others are scaled to.
     auto assigned = AssignInputs(p, e);

@@ -22,6 +22,8 @@ struct avxWindowData {
     bool ended = false;
     intptr_t result = 0;
     std::vector<std::string>* log = nullptr;
+    std::string font;
+    int pointSize = 0;
 };
 
 namespace avxhost {
@@ -42,6 +44,8 @@ static bool IsButton(const avxWindowData* w) {
 static avxhost::DialogReport Report(const avxWindowData& dlg, bool cancelled) {
     avxhost::DialogReport r;
     r.caption = dlg.text;
+    r.font = dlg.font;
+    r.pointSize = dlg.pointSize;
     r.width = dlg.rect.right - dlg.rect.left;
     r.height = dlg.rect.bottom - dlg.rect.top;
     for (const auto& c : dlg.controls)
@@ -63,6 +67,8 @@ intptr_t avxDialogRunModal(void*, const avxDialogTemplate* tmpl, avxDialogProc p
     avxWindowData dlg;
     dlg.dialog = &dlg;
     dlg.text = tmpl->caption ? tmpl->caption : "";
+    dlg.font = tmpl->font ? tmpl->font : "";
+    dlg.pointSize = tmpl->pointSize;
     dlg.rect = {0, 0, avxhost::DialogUnitsToPixelsX(tmpl->width),
                 avxhost::DialogUnitsToPixelsY(tmpl->height)};
     dlg.log = &log;

@@ -407,18 +407,33 @@ void Effect::DrawOverlay(Picture& buffer) {
     s.overlayBuffer = &image;
     s.overlay->Draw(true);
     s.overlayBuffer = nullptr;
+    s.overlayPicture = buffer;
 }
 
 bool Effect::OverlayMouse(Mouse event, double x, double y, uint32_t flags) {
     HostState& s = *mState;
     if (s.overlay == nullptr) throw Error(Where(s) + ": the overlay has not been drawn yet");
+    // Handlers turn the fractions into pixels of the buffer they were shown.
+    Picture& shown = s.overlayPicture;
+    avxImage image(shown.width, shown.height, static_cast<int32_t>(shown.RowBytes()), shown.pixels.data(),
+                   RGBFormat());
+    s.overlayBuffer = &image;
+    bool answer = false;
     switch (event) {
-        case Mouse::Down: return s.overlay->OnMouseDown(x, y, flags);
-        case Mouse::Move: return s.overlay->OnMouseMove(x, y, flags);
-        case Mouse::Up: return s.overlay->OnMouseUp(x, y, flags);
-        case Mouse::Drag: return s.overlay->OnMouseDrag(x, y, flags);
+        case Mouse::Down: answer = s.overlay->OnMouseDown(x, y, flags); break;
+        case Mouse::Move: answer = s.overlay->OnMouseMove(x, y, flags); break;
+        case Mouse::Up: answer = s.overlay->OnMouseUp(x, y, flags); break;
+        case Mouse::Drag: answer = s.overlay->OnMouseDrag(x, y, flags); break;
     }
-    return false;
+    s.overlayBuffer = nullptr;
+    // The effect changed its parameters: an editor takes them through the
+    // update callback (nothing touched), which is where effects write back
+    // what the click changed in their own records.
+    if (event == Mouse::Up && answer) {
+        s.WriteStorage(s.TimeOfFrame(s.currentFrame));
+        if (s.updateCallback != nullptr) s.updateCallback(s.instance);
+    }
+    return answer;
 }
 
 const std::vector<std::string>& Effect::Console() const { return mState->console; }
@@ -441,6 +456,7 @@ void Effect::SetInstanceData(const std::vector<uint8_t>& data) {
 void Effect::ClearInstanceData() { mState->instanceData.reset(); }
 
 int Effect::LastError() const { return mState->lastError; }
+int Effect::AlternateFrameFetches() const { return mState->alternateFetches; }
 bool Effect::ParametersModified() const { return mState->parametersModified; }
 void Effect::ClearParametersModified() { mState->parametersModified = false; }
 void Effect::RequestAbort() { mState->aborted.store(true); }

@@ -131,6 +131,8 @@ struct DialogControlState {
 // How a dialog looked when it ended.
 struct DialogReport {
     std::string caption;
+    std::string font;    // the template's font and point size
+    int pointSize = 0;
     int width = 0, height = 0;  // pixels
     std::vector<DialogControlState> controls;
     intptr_t result = 0;
@@ -214,7 +216,11 @@ public:
     // Opens the effect's window with a scripted user.
     UIResult ShowUI(const std::vector<DialogStep>& script);
 
-    // Overlay: drawn into a buffer of the given size; mouse positions are fractions.
+    // Overlay: drawn into a buffer of the given size; mouse positions are
+    // fractions. The mouse handlers see the buffer as it was last drawn. A
+    // release that answers true means the effect changed its parameters: the
+    // host takes them as an editor does, writing the storage fields and
+    // running the update callback, before it answers.
     void DrawOverlay(Picture& buffer);
     bool OverlayMouse(Mouse event, double x, double y, uint32_t flags = avxMouseLeft);
 
@@ -231,6 +237,9 @@ public:
     void ClearInstanceData();
 
     int LastError() const;
+    // How many times the effect asked for a picture through GetAlternateFrame,
+    // answered or not.
+    int AlternateFrameFetches() const;
     // Set when the effect asked the host to take its changed parameters.
     bool ParametersModified() const;
     void ClearParametersModified();

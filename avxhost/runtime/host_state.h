@@ -87,6 +87,7 @@ struct HostState {
     Pass* pass = nullptr;         // the pictures GetInput and GetOutput hand out
     Pass renderPass;              // kept between renders, so its pictures are reused
     avxImage* overlayBuffer = nullptr;
+    Picture overlayPicture;  // the overlay as last drawn, handed to the mouse handlers
     void* platformWindow = reinterpret_cast<void*>(0x1);
 
     std::vector<std::string> console;
@@ -97,6 +98,7 @@ struct HostState {
     std::atomic<bool> aborted{false};
     std::vector<std::string> registrationErrors;
     std::string fetchError;  // why the last failed GetAlternateFrame failed
+    int alternateFetches = 0;  // pictures the effect fetched through GetAlternateFrame
 
     // Helpers shared by the services and the driver.
     Timeline Resolved() const;

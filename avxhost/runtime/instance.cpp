@@ -156,7 +156,9 @@ bool avxInstance_v1::GetAlternateFrameSize(int32_t field, int32_t* width, int32_
 bool avxInstance_v1::GetAlternateFrame(int32_t input, int32_t frame, avxImage* image,
                                        int32_t field) {
     HostState* s = STATE;
-    if (s == nullptr || image == nullptr || image->GetRowPtr(0, 0) == nullptr) return false;
+    if (s == nullptr) return false;
+    s->alternateFetches++;
+    if (image == nullptr || image->GetRowPtr(0, 0) == nullptr) return false;
     // A clip that cannot be read must not throw through the effect's code:
     // the effect sees a failed fetch, and the render reports why.
     try {

@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     PrintEffectRatio(reporter, "tempix/interpolated", "peer/w3fdif", "");
     PrintEffectRatio(reporter, "tempix/interpolated+enhancement", "peer/w3fdif", "");
     PrintEffectRatio(reporter, "tempix/adaptive", "peer/bwdif", "");
+    PrintRatio(reporter, "overlay/720x486-still", "copy", "(the speed graph redrawn)");
+    PrintRatio(reporter, "overlay/720x486-scrub", "copy", "(a new source frame each draw)");
     benchmark::Shutdown();
     return 0;
 }

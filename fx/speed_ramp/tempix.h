@@ -47,6 +47,9 @@ public:
     void PlanOutput(int32_t frame, bool build);
     void BuildPlan(int32_t frame, int32_t selector, bool build);
     double SourcePositionOfUnit(int32_t unit);
+    // The first source field of the picture a unit shows (frames count two
+    // fields), -1 when it shows none.
+    int32_t SourceFieldOfUnit(int32_t unit);
     bool GenerateOutput(const ImageRef& out);
 
     // 3:2 phases: 0 unknown, 1 .. 5 a phase.
@@ -84,6 +87,7 @@ public:
 
 private:
     TempixMappingSetup MappingSetup();
+    TempixPlanSetup PlanSetup(int32_t selector) const;
     void PrintQueuedMessages();
     // The field to ask the host for: a whole frame when the host renders
     // whole frames, else the dominant field for a first field and the other

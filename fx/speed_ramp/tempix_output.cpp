@@ -39,10 +39,7 @@ void Tempix::PlanOutput(int32_t frame, bool build) {
     BuildPlan(frame, selector, build);
 }
 
-void Tempix::BuildPlan(int32_t frame, int32_t selector, bool build) {
-    if (build) mPlan.Clear();
-    TempixSourcePosition source = SourcePositionAt(frame, selector);
-    if (!source.picture || !build) return;
+TempixPlanSetup Tempix::PlanSetup(int32_t selector) const {
     TempixPlanSetup setup;
     setup.conversion = ChooseConversion(mInputMode, mOutputMode, mDeinterlace).number;
     setup.selector = selector;
@@ -51,13 +48,31 @@ void Tempix::BuildPlan(int32_t frame, int32_t selector, bool build) {
     setup.inputMode = mInputMode;
     setup.deinterlace = mDeinterlace;
     setup.inputPhase = mInputPhase;
-    ::BuildPlan(source, setup, mPlan);
+    return setup;
+}
+
+void Tempix::BuildPlan(int32_t frame, int32_t selector, bool build) {
+    if (build) mPlan.Clear();
+    TempixSourcePosition source = SourcePositionAt(frame, selector);
+    if (!source.picture || !build) return;
+    ::BuildPlan(source, PlanSetup(selector), mPlan);
 }
 
 double Tempix::SourcePositionOfUnit(int32_t unit) {
     if (mProgressive) BuildPlan(unit, kSelectFrame, false);
     else BuildPlan(unit / 2, unit % 2 != 0 ? kSelectOther : kSelectDominant, false);
     return mCurrentPosition;
+}
+
+int32_t Tempix::SourceFieldOfUnit(int32_t unit) {
+    const int32_t frame = mProgressive ? unit : unit / 2;
+    const int32_t selector = mProgressive ? kSelectFrame : unit % 2 != 0 ? kSelectOther : kSelectDominant;
+    TempixSourcePosition source = SourcePositionAt(frame, selector);
+    if (!source.picture) return -1;
+    // A plan of its own: the rendered picture's plan stays as it is.
+    TempixPlan plan;
+    ::BuildPlan(source, PlanSetup(selector), plan);
+    return plan.fieldIndex;
 }
 
 int32_t Tempix::FetchedField(bool second) {

@@ -23,3 +23,12 @@ inline int32_t FloorDiv(int32_t a, int32_t b) {
     return q;
 }
 inline int32_t FloorMod(int32_t a, int32_t b) { return a - FloorDiv(a, b) * b; }
+
+// A drawing coordinate from a computed position: truncated toward zero and
+// kept within 2^24 of the origin, far beyond any picture, so that adding a
+// few offsets to it can never overflow.
+inline int32_t PixelCoordinate(double x) {
+    const int32_t far = 1 << 24;
+    const int32_t v = TruncateToInt(x);
+    return v < -far ? -far : v > far ? far : v;
+}

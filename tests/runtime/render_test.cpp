@@ -113,6 +113,18 @@ public:
     }
 };
 
+TEST(Render, CountsTheFramesTheEffectFetches) {
+    auto e = probe::MakeProbe();
+    Picture out;
+    e->Render(0, out);  // copying its input fetches nothing
+    EXPECT_EQ(e->AlternateFrameFetches(), 0);
+    e->SetValue("mode", Value::List(1));
+    e->SetValue("fetchFrame", Value::Number(1));
+    e->Render(0, out);
+    e->Render(4, out);  // frame 5 is outside the effect: asked for, not answered
+    EXPECT_EQ(e->AlternateFrameFetches(), 2);
+}
+
 TEST(Render, AnUnreadableFrameFailsTheFetchNotTheEffect) {
     avxhost::Effect e(probe::LoadProbe(), 0);
     std::vector<Picture> frames;

@@ -4,6 +4,7 @@
 using avxhost::DialogStep;
 using avxhost::Mouse;
 using avxhost::Picture;
+using avxhost::Value;
 
 namespace {
 
@@ -104,11 +105,16 @@ TEST(Overlay, DrawsIntoTheBufferAndTakesMouseEvents) {
     EXPECT_EQ(probe::Lines(*e, "overlay"), (std::vector<std::string>{"overlay 8x4 frame=3\n"}));
 
     EXPECT_TRUE(e->OverlayMouse(Mouse::Down, 0.25, 0.5, avxMouseLeft | avxMouseShift));
-    EXPECT_EQ(probe::Lines(*e, "down"), (std::vector<std::string>{"down 0.25,0.50 flags=257\n"}));
+    // The handlers convert fractions with the buffer they were shown.
+    EXPECT_EQ(probe::Lines(*e, "down"), (std::vector<std::string>{"down 0.25,0.50 flags=257 buffer=8x4\n"}));
     EXPECT_FALSE(e->ParametersModified());
+    EXPECT_EQ(e->GetValueAt("secret", 0), Value::Number(0));
     EXPECT_TRUE(e->OverlayMouse(Mouse::Up, 0.25, 0.5));
     EXPECT_TRUE(e->ParametersModified());
     EXPECT_TRUE(e->Instance()->IsChanged());
+    // The release that changed parameters ran the update callback, which wrote the change.
+    EXPECT_EQ(e->GetValueAt("secret", 0), Value::Number(1));
+    EXPECT_EQ(e->GetValueAt("secret", 1), Value::Number(1));
     EXPECT_FALSE(e->OverlayMouse(Mouse::Up, 0.25, 0.5));  // one change, one release
 
     e->ClearParametersModified();

@@ -9,7 +9,7 @@ namespace {
 TEST(TempixPlugin, LoadsRendersAndOpensItsDialog) {
     auto plugin = avxhost::Plugin::Load(TEMPIX_PLUGIN_PATH);
     EXPECT_EQ(plugin->ModelCount(), 1);
-    EXPECT_FALSE(plugin->HasOverlay());
+    EXPECT_TRUE(plugin->HasOverlay());
     avxhost::Effect fx(plugin);
     EXPECT_EQ(fx.Identity().name, "Tempix");
     EXPECT_EQ(fx.Parameters().size(), 30u);

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "effect.h"
+#include "image_ref.h"
 #include "tempix.h"
 #include "tempix_image.h"
 #include "tempix_model.h"
+#include "tempix_overlay.h"
 
 namespace tempix_test {
 
 inline std::unique_ptr<avxhost::Effect> MakeTempix() {
-    auto plugin = avxhost::Plugin::FromEntryPoints(nullptr, NewTempixModel, nullptr, "Tempix");
+    auto plugin = avxhost::Plugin::FromEntryPoints(nullptr, NewTempixModel, NewTempixOverlay, "Tempix");
     return std::make_unique<avxhost::Effect>(plugin);
 }
 
@@ -71,6 +73,32 @@ inline Pixel Grey(int v, int a = 255) {
     return Pixel{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v),
                  static_cast<uint8_t>(a)};
 }
+
+// A transparent picture of our own, for the drawing primitives.
+struct Canvas {
+    int w, h;
+    std::vector<uint8_t> pixels;
+    ImageRef ref;
+    Canvas(int width, int height)
+        : w(width), h(height), pixels(static_cast<size_t>(width) * height * 4, 0),
+          ref(pixels.data(), width, height) {}
+    bool Inked(int x, int y) const { return pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] != 0; }
+    int InkedCount() const {
+        int n = 0;
+        for (size_t i = 3; i < pixels.size(); i += 4) n += pixels[i] != 0;
+        return n;
+    }
+    // '#' where a pixel was drawn, one text row per picture row.
+    std::vector<std::string> Art() const {
+        std::vector<std::string> rows;
+        for (int y = 0; y < h; y++) {
+            std::string row;
+            for (int x = 0; x < w; x++) row += Inked(x, y) ? '#' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
 
 inline bool Contains(const std::vector<std::string>& lines, const std::string& text) {
     for (const auto& l : lines)

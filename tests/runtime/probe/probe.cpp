@@ -30,6 +30,7 @@ public:
     int32_t fetchField = 2;
     int32_t secret = 0;
     int colour = 0;  // the dialog's choice
+    bool overlayClicked = false;  // the overlay's change, taken by the update callback
 
     bool DefineParameters() override {
         avxPGroup* values = avxPGroup::New("Values", "group", 1);
@@ -212,10 +213,18 @@ bool Probe::ShowUIWindow(const avxBounds*) {
 }
 
 // The update callback: reports what the user touched and makes the touched
-// parameter uniform from its active key.
+// parameter uniform from its active key. A click on the overlay is written
+// into "secret" here, as effects write back what their overlay changed.
 bool UpdateParams(avxInstance_v1* instance) {
     const char* keys[] = {"gain", "mode", "name", "tint"};
     bool changed = false;
+    Probe* probe = static_cast<Probe*>(instance);
+    if (probe->overlayClicked) {
+        auto* secret = static_cast<avxPNumber*>(instance->FindParameter("secret"));
+        for (int i = 0; i < secret->GetNumKeys(); i++) secret->SetValue(secret->GetKeyTime(i), 1);
+        probe->overlayClicked = false;
+        changed = true;
+    }
     for (const char* key : keys) {
         avxParameter* p = instance->FindParameter(key);
         if (p == nullptr || !p->IsTouched()) continue;
@@ -280,12 +289,15 @@ public:
                              probe->GetCurrentFrame());
     }
     bool OnMouseDown(double x, double y, uint32_t flags) override {
-        GetInstance()->ConsolePrintf("down %.2f,%.2f flags=%u\n", x, y, flags);
+        avxImage* buffer = GetOverlayBuffer();
+        GetInstance()->ConsolePrintf("down %.2f,%.2f flags=%u buffer=%dx%d\n", x, y, flags,
+                                     buffer ? buffer->GetWidth() : 0, buffer ? buffer->GetHeight() : 0);
         modified = x < 0.5;  // only the left half is a button
         return modified;
     }
     bool OnMouseUp(double, double, uint32_t) override {
         if (!modified) return false;
+        static_cast<Probe*>(GetInstance())->overlayClicked = true;
         GetInstance()->SetHostParametersModified(1);
         GetInstance()->SetChanged(true);
         modified = false;
