@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "effect.h"
+#include "ratios.h"
 #include "specklo.h"
 #include "specklo_model.h"
-#ifdef SPECKLO_PEERS
-#include "../peers/specklo_delogo.h"
+#ifdef FFMPEG_PEERS
+#include "specklo_delogo.h"
 #endif
 
 namespace {
@@ -162,34 +163,6 @@ void BM_Specklo(benchmark::State& state, Size s, Mode mode) {
     RenderInSequence(state, fx);
 }
 
-// Prints each result as usual and keeps its CPU time (the median when the
-// run is repeated) for the ratios at the end. CPU time, because the machines
-// this runs on are shared and the wall clock counts the neighbours' work too.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Iteration && times.count(r.run_name.str()) == 0)
-                times[r.run_name.str()] = r.GetAdjustedCPUTime();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.str()] = r.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-// what / over, and the same with the host's share taken out of `what`.
-void PrintRatios(const RatioReporter& r, const std::string& what, const std::string& over, const std::string& host,
-                 const char* goal) {
-    auto a = r.times.find(what), b = r.times.find(over), h = r.times.find(host);
-    if (a == r.times.end() || b == r.times.end() || b->second <= 0) return;
-    std::printf("%-34s %7.2f x %-22s", what.c_str(), a->second / b->second, over.c_str());
-    if (h != r.times.end()) std::printf("  effect only %7.2f x", (a->second - h->second) / b->second);
-    std::printf("  %s\n", goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,38 +173,30 @@ int main(int argc, char** argv) {
         for (const Mode& m : kModes)
             benchmark::RegisterBenchmark(("specklo/" + tag + "/" + m.name).c_str(), BM_Specklo, s, m)
                 ->Unit(benchmark::kMicrosecond);
-#ifdef SPECKLO_PEERS
+#ifdef FFMPEG_PEERS
         // The effect's target in pixels for the same fractions: centred, 200 x 150.
         RegisterSpeckloPeer("peer/" + tag + "/delogo", &Frames(s), s.width, s.height, (s.width - kPatchW) / 2,
                             (s.height - kPatchH) / 2, kPatchW, kPatchH);
 #endif
     }
-    // Five repetitions and their median unless the caller says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    bool repeats = false;
-    for (int i = 1; i < argc; i++) repeats = repeats || std::strstr(argv[i], "repetitions") != nullptr;
-    static char kRepetitions[] = "--benchmark_repetitions=5";
-    static char kAggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!repeats) {
-        args.push_back(kRepetitions);
-        args.push_back(kAggregates);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios of CPU time (medians); \"effect only\" takes the host's own share out:\n");
+    RunBenchmarks(argc, argv, 5, &reporter);
+    std::printf("\nRatios of CPU time (medians):\n");
     for (Size s : kSizes) {
         const std::string tag = Tag(s);
         const std::string copy = "copy/" + tag, host = "host/" + tag, peer = "peer/" + tag + "/delogo";
-        PrintRatios(reporter, host, copy, "", "");
-        PrintRatios(reporter, "specklo/" + tag + "/no-key", copy, host, "(goal: no more than a copy)");
+        PrintRatio(reporter, host, copy, "");
+        PrintRatio(reporter, "specklo/" + tag + "/no-key", copy, "(goal: no more than a copy)");
+        PrintRatio(reporter, "specklo/" + tag + "/no-key", copy, "", host);
         for (const Mode& m : kModes) {
             if (!m.keyed) continue;
-            PrintRatios(reporter, "specklo/" + tag + "/" + m.name, copy, host, "");
-            PrintRatios(reporter, "specklo/" + tag + "/" + m.name, peer, host, "(goal: at most 1)");
+            const std::string what = "specklo/" + tag + "/" + m.name;
+            PrintRatio(reporter, what, copy, "");
+            PrintRatio(reporter, what, copy, "", host);
+            PrintRatio(reporter, what, peer, "(goal: at most 1)");
+            PrintRatio(reporter, what, peer, "", host);
         }
-        PrintRatios(reporter, peer, copy, "", "");
+        PrintRatio(reporter, peer, copy, "");
     }
     benchmark::Shutdown();
     return 0;

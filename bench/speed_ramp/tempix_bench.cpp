@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "effect.h"
+#include "ratios.h"
 #include "tempix_model.h"
-#ifdef TEMPIX_PEERS
-#include "../peers/tempix_deinterlace.h"
+#ifdef FFMPEG_PEERS
+#include "tempix_deinterlace.h"
 #endif
 
 namespace {
@@ -144,36 +145,9 @@ const Mode kModes[] = {
     {"tempix/strobe-blend", 2, false, true},
 };
 
-// Prints each result as usual and keeps its CPU time (the median when the
-// run is repeated) for the ratios at the end. CPU time, because the machines
-// this runs on are shared and the wall clock counts the neighbours' work too.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Iteration && times.count(r.run_name.str()) == 0)
-                times[r.run_name.str()] = r.GetAdjustedCPUTime();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.str()] = r.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& r, const char* what, const char* over, const char* goal) {
-    auto a = r.times.find(what), b = r.times.find(over);
-    if (a == r.times.end() || b == r.times.end() || b->second <= 0) return;
-    std::printf("%-34s %8.2f x %-12s %s\n", what, a->second / b->second, over, goal);
-}
-
 // The same with the host's own share taken out of the Tempix figure.
-void PrintEffectRatio(const RatioReporter& r, const char* what, const char* over, const char* goal) {
-    auto a = r.times.find(what), b = r.times.find(over), host = r.times.find("host/empty-effect");
-    if (a == r.times.end() || b == r.times.end() || host == r.times.end() || b->second <= 0) return;
-    std::printf("%-34s %8.2f x %-12s %s (effect only, host share %.0f us taken out)\n", what,
-                (a->second - host->second) / b->second, over, goal, host->second);
+void PrintEffectRatio(const RatioReporter& r, const char* what, const char* over) {
+    PrintRatio(r, what, over, "", "host/empty-effect");
 }
 
 }  // namespace
@@ -181,32 +155,20 @@ void PrintEffectRatio(const RatioReporter& r, const char* what, const char* over
 int main(int argc, char** argv) {
     for (const Mode& m : kModes)
         benchmark::RegisterBenchmark(m.name, RenderMode, m)->Unit(benchmark::kMicrosecond);
-#ifdef TEMPIX_PEERS
+#ifdef FFMPEG_PEERS
     RegisterTempixPeers(&Frames(), kWidth, kHeight, true);
 #endif
-    // Five repetitions and their median unless the caller says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    bool repeats = false;
-    for (int i = 1; i < argc; i++) repeats = repeats || std::strstr(argv[i], "repetitions") != nullptr;
-    static char kRepetitions[] = "--benchmark_repetitions=5";
-    static char kAggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!repeats) {
-        args.push_back(kRepetitions);
-        args.push_back(kAggregates);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunBenchmarks(argc, argv, 5, &reporter);
     std::printf("\nOne 720x486 frame, ratios of CPU time (medians):\n");
     PrintRatio(reporter, "host/empty-effect", "copy", "");
     for (const Mode& m : kModes) PrintRatio(reporter, m.name, "copy", "");
     PrintRatio(reporter, "tempix/interpolated", "peer/w3fdif", "(goal: at most 1)");
     PrintRatio(reporter, "tempix/interpolated+enhancement", "peer/w3fdif", "(goal: at most 1)");
     PrintRatio(reporter, "tempix/adaptive", "peer/bwdif", "(goal: at most 2)");
-    PrintEffectRatio(reporter, "tempix/interpolated", "peer/w3fdif", "");
-    PrintEffectRatio(reporter, "tempix/interpolated+enhancement", "peer/w3fdif", "");
-    PrintEffectRatio(reporter, "tempix/adaptive", "peer/bwdif", "");
+    PrintEffectRatio(reporter, "tempix/interpolated", "peer/w3fdif");
+    PrintEffectRatio(reporter, "tempix/interpolated+enhancement", "peer/w3fdif");
+    PrintEffectRatio(reporter, "tempix/adaptive", "peer/bwdif");
     PrintRatio(reporter, "overlay/720x486-still", "copy", "(the speed graph redrawn)");
     PrintRatio(reporter, "overlay/720x486-scrub", "copy", "(a new source frame each draw)");
     benchmark::Shutdown();

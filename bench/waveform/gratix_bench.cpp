@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "effect.h"
+#include "ratios.h"
 #include "wavefx.h"
-#ifdef GRATIX_PEERS
-#include "../peers/gratix_scopes.h"
+#ifdef FFMPEG_PEERS
+#include "gratix_scopes.h"
 #endif
 
 namespace {
@@ -88,25 +89,6 @@ const char* const kDisplays[] = {"y_waveform", "yc_waveform", "vectorscope", "rg
 const char* const kPeerOf[] = {"waveform-luma", "waveform-flat", "vectorscope", "waveform-parade",
                                "histogram", "waveform-parade", "histogram"};
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Iteration && times.count(r.run_name.str()) == 0)
-                times[r.run_name.str()] = r.GetAdjustedCPUTime();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.str()] = r.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> times;
-};
-
 void PrintRatios(const RatioReporter& r) {
     std::printf("\nCPU time ratios (below 1.00: faster than FFmpeg's scope for the same job)\n");
     for (const Size& s : kSizes) {
@@ -141,24 +123,12 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("gratix/" + std::string(kDisplays[d]) + "/" + name).c_str(), BM_Gratix, size, d)
                 ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("gratix/quad/" + name).c_str(), BM_Gratix, size, -1)->Unit(benchmark::kMillisecond);
-#ifdef GRATIX_PEERS
+#ifdef FFMPEG_PEERS
         RegisterGratixPeers(&Frame(size), kSizes[size].width, kSizes[size].height, name);
 #endif
     }
-    // Three repetitions and their median unless the caller says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    bool repeats = false;
-    for (int i = 1; i < argc; i++) repeats = repeats || std::strstr(argv[i], "repetitions") != nullptr;
-    static char kRepetitions[] = "--benchmark_repetitions=3";
-    static char kAggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!repeats) {
-        args.push_back(kRepetitions);
-        args.push_back(kAggregates);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunBenchmarks(argc, argv, 3, &reporter);
     PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
