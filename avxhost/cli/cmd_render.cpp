@@ -57,6 +57,7 @@ int RunRender(const RenderOptions& o) {
     const bool isProject = o.target.size() > 5 && o.target.compare(o.target.size() - 5, 5, ".json") == 0;
     if (isProject) p = LoadProject(o.target);
     else p.effect = o.target;
+    if (o.model) p.model = *o.model;
     // Inputs on the command line: KEY=MEDIA when KEY is one of the effect's
     // input keys (media names may hold '=' themselves), else MEDIA alone.
     for (const auto& in : o.inputs) {

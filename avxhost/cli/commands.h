@@ -26,6 +26,7 @@ struct RenderOptions {
     std::vector<std::string> sets;
     std::string keys;     // T1,T2,...
     std::optional<int> videoType, fieldMode, dominance;
+    std::optional<int> model;  // model index within the library
     bool serial = false;  // encode on the render thread, not behind it
 };
 

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     infoCmd->add_flag("--json", info.json, "Print as JSON");
 
     RenderOptions render;
-    int videoType = 0, fieldMode = 0, dominance = 0;
+    int videoType = 0, fieldMode = 0, dominance = 0, model = 0;
     auto* renderCmd = app.add_subcommand(
         "render", "Render a project, or an effect over clips:\n"
                   "  avxhost render PROJECT.json [-o OUT] [--frames A-B]\n"
@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     renderCmd->add_option("--codec", render.codec, "FFmpeg encoder for the output");
     renderCmd->add_flag("--serial", render.serial,
                         "Encode each frame before rendering the next (same bytes, one core less busy)");
+    auto* md = renderCmd->add_option("--model", model, "Model index within the library (avxhost info lists them)")
+                   ->check(CLI::NonNegativeNumber);
     auto* vt = renderCmd->add_option("--video-type", videoType, "0 progressive, 1 525-line, 2 625-line")->check(CLI::Range(0, 2));
     auto* fm = renderCmd->add_option("--field-mode", fieldMode, "0 frames, 1 interlaced frames, 2 fields")->check(CLI::Range(0, 2));
     auto* dm = renderCmd->add_option("--dominance", dominance, "0 odd (top) field first, 1 even")->check(CLI::Range(0, 1));
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
         if (*infoCmd) return RunInfo(info);
         if (*renderCmd) {
             render.videoType = Opt(vt, videoType);
+            render.model = Opt(md, model);
             render.fieldMode = Opt(fm, fieldMode);
             render.dominance = Opt(dm, dominance);
             return RunRender(render);
