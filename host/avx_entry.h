@@ -4,7 +4,12 @@
 #include "avx_model.h"
 #include "avx_overlay.h"
 
+// cdecl with plain C names: what a Windows host looks up with GetProcAddress.
+#if defined(_WIN32)
+#define AVX_EXPORT extern "C" __declspec(dllexport)
+#else
 #define AVX_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 // How many models the library holds; a library without it holds one.
 AVX_EXPORT int16_t avxNumModels_v1();

@@ -3,8 +3,21 @@
 
 #include <cstdint>
 
-// Symbols of the host library are exported even when a plug-in hides its own.
+// Where the host library's symbols come from. On Windows a plug-in imports
+// them from avx.dll, and the dialog layer is linked into each plug-in (over
+// the Windows dialog manager), so its functions are never imported. Elsewhere
+// the host library's symbols are exported even when a plug-in hides its own.
+#if defined(_WIN32)
+#if defined(AVX_BUILDING_HOST)
+#define AVX_API __declspec(dllexport)
+#else
+#define AVX_API __declspec(dllimport)
+#endif
+#define AVX_DIALOG_API
+#else
 #define AVX_API __attribute__((visibility("default")))
+#define AVX_DIALOG_API AVX_API
+#endif
 
 // The rectangle handed to Execute and ShowUIWindow; all four edges inclusive.
 struct avxBounds {

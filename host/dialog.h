@@ -85,17 +85,17 @@ typedef intptr_t (*avxDialogProc)(avxWindow dialog, int32_t message, intptr_t wp
                                   intptr_t lparam);
 
 // Shows the dialog and returns the value given to avxDialogEnd, or -1 when it could not be shown.
-AVX_API intptr_t avxDialogRunModal(void* parent, const avxDialogTemplate* dialog,
-                                   avxDialogProc procedure, intptr_t param);
-AVX_API avxWindow avxDialogGetItem(avxWindow dialog, int32_t id);
-AVX_API intptr_t avxDialogSendMessage(avxWindow window, int32_t message, intptr_t wparam,
-                                      intptr_t lparam);
-AVX_API bool avxDialogSetText(avxWindow window, const char* text);
+AVX_DIALOG_API intptr_t avxDialogRunModal(void* parent, const avxDialogTemplate* dialog,
+                                          avxDialogProc procedure, intptr_t param);
+AVX_DIALOG_API avxWindow avxDialogGetItem(avxWindow dialog, int32_t id);
+AVX_DIALOG_API intptr_t avxDialogSendMessage(avxWindow window, int32_t message, intptr_t wparam,
+                                             intptr_t lparam);
+AVX_DIALOG_API bool avxDialogSetText(avxWindow window, const char* text);
 // Copies the window's text, zero-terminated and cut to fit; returns its length.
-AVX_API int32_t avxDialogGetText(avxWindow window, char* text, int32_t size);
-AVX_API bool avxDialogEnd(avxWindow dialog, intptr_t result);
-AVX_API void avxDialogSetCursor(avxCursor cursor);
-AVX_API bool avxDialogGetRect(avxWindow window, avxWindowRect* rect);
+AVX_DIALOG_API int32_t avxDialogGetText(avxWindow window, char* text, int32_t size);
+AVX_DIALOG_API bool avxDialogEnd(avxWindow dialog, intptr_t result);
+AVX_DIALOG_API void avxDialogSetCursor(avxCursor cursor);
+AVX_DIALOG_API bool avxDialogGetRect(avxWindow window, avxWindowRect* rect);
 // Moves and sizes a window, in pixels relative to the dialog.
-AVX_API bool avxDialogSetPos(avxWindow window, int32_t x, int32_t y, int32_t width,
-                             int32_t height);
+AVX_DIALOG_API bool avxDialogSetPos(avxWindow window, int32_t x, int32_t y, int32_t width,
+                                    int32_t height);

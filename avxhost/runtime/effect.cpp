@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialog_driver.h"
+#include "dialog_player.h"
 #include "host_description.h"
 #include "host_state.h"
 
@@ -379,7 +380,10 @@ UIResult Effect::ShowUI(const std::vector<DialogStep>& script) {
     Timeline t = s.Resolved();
     avxBounds bounds = {0, 0, t.width - 1, t.height - 1};
     UIResult result;
-    result.ok = s.instance->ShowUIWindow(&bounds);
+    {
+        DialogPlayer player(driver);
+        result.ok = s.instance->ShowUIWindow(&bounds);
+    }
     CurrentDialogDriver() = nullptr;
     s.pass = nullptr;
     result.dialogs = std::move(driver.reports);

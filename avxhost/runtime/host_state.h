@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_player.h"
 #include "effect.h"
 
 namespace avxhost {
@@ -88,7 +89,7 @@ struct HostState {
     Pass renderPass;              // kept between renders, so its pictures are reused
     avxImage* overlayBuffer = nullptr;
     Picture overlayPicture;  // the overlay as last drawn, handed to the mouse handlers
-    void* platformWindow = reinterpret_cast<void*>(0x1);
+    void* platformWindow = HostWindow();
 
     std::vector<std::string> console;
     std::function<void(const std::string&)> consoleSink;

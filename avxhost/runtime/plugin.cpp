@@ -1,11 +1,11 @@
 // Loading a plug-in library and resolving its entry points.
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "effect.h"
+#include "library.h"
 
 namespace avxhost {
 
@@ -15,21 +15,18 @@ std::shared_ptr<Plugin> Plugin::Load(const std::string& path) {
         throw Error("cannot load plug-in " + path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw Error("cannot load plug-in " + path + ": not a file");
 
-    // Local binding: every plug-in exports the same entry point names.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        throw Error("cannot load plug-in " + path + ": not a loadable library (" +
-                    (why ? why : "unknown reason") + ")");
-    }
+    std::string why;
+    void* handle = OpenLibrary(path, why);
+    if (handle == nullptr)
+        throw Error("cannot load plug-in " + path + ": not a loadable library (" + why + ")");
     std::shared_ptr<Plugin> plugin(new Plugin());
     plugin->mPath = path;
     plugin->mHandle = handle;
-    plugin->mNewModel = reinterpret_cast<avxNewModelFn>(dlsym(handle, "avxNewModel_v1"));
+    plugin->mNewModel = reinterpret_cast<avxNewModelFn>(FindSymbol(handle, "avxNewModel_v1"));
     if (plugin->mNewModel == nullptr)
         throw Error("cannot load plug-in " + path + ": it does not export avxNewModel_v1");
-    auto numModels = reinterpret_cast<avxNumModelsFn>(dlsym(handle, "avxNumModels_v1"));
-    plugin->mNewOverlay = reinterpret_cast<avxNewOverlayFn>(dlsym(handle, "avxNewOverlay_v1"));
+    auto numModels = reinterpret_cast<avxNumModelsFn>(FindSymbol(handle, "avxNumModels_v1"));
+    plugin->mNewOverlay = reinterpret_cast<avxNewOverlayFn>(FindSymbol(handle, "avxNewOverlay_v1"));
     if (numModels != nullptr) {
         plugin->mModelCount = numModels();
         if (plugin->mModelCount < 1)
@@ -57,7 +54,7 @@ std::shared_ptr<Plugin> Plugin::FromEntryPoints(avxNumModelsFn numModels, avxNew
 }
 
 Plugin::~Plugin() {
-    if (mHandle != nullptr) dlclose(mHandle);
+    if (mHandle != nullptr) CloseLibrary(mHandle);
 }
 
 }  // namespace avxhost

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "wide_math.h"
+
 namespace {
 
 // The window, never beyond the picture. Coordinates are 64-bit inside this
@@ -94,11 +96,15 @@ void ClippedLine(const TempixPen& pen, int64_t x0, int64_t y0, int64_t x1, int64
     // After i steps the minor offset is floor((2 i minor + major - bias) / (2 major)),
     // and the error term that decides the next step is
     // 2 minor (i + 1) - major - bias - 2 major offset. Both are set for the
-    // first step inside the window directly; the products need 128 bits.
-    using Wide = __int128;
-    int64_t offset = static_cast<int64_t>((Wide{2} * first * minor + major - bias) / (Wide{2} * major));
-    int64_t error = static_cast<int64_t>(Wide{2} * minor * (first + 1) - major - bias -
-                                         Wide{2} * major * offset);
+    // first step inside the window directly; the products need 128 bits
+    // (first, minor and major are never negative). The error term fits in
+    // 64 bits, so its steps may wrap on the way.
+    const WideUnsigned numerator = WideTwicePlus(
+        WideProduct(static_cast<uint64_t>(first), static_cast<uint64_t>(minor)), static_cast<uint64_t>(major - bias));
+    int64_t offset = static_cast<int64_t>(WideQuotient(numerator, 2 * static_cast<uint64_t>(major)));
+    int64_t error = static_cast<int64_t>(2 * static_cast<uint64_t>(minor) * static_cast<uint64_t>(first + 1) -
+                                         static_cast<uint64_t>(major) - static_cast<uint64_t>(bias) -
+                                         2 * static_cast<uint64_t>(major) * static_cast<uint64_t>(offset));
     bool inside = false;
     for (int64_t i = first; i <= last; i++) {
         const int64_t p = p0 + sp * i, q = q0 + sq * offset;

@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 // 256-bit versions of the widest kernels, compiled for AVX2 alone and taken
-// when the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__)
+// when the processor has it (in 32-bit builds too, where no clones can be made).
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>
 #define SCANLINE_AVX2 1
 #define SCANLINE_AVX2_KERNEL __attribute__((target("avx2")))
