@@ -41,6 +41,10 @@ struct avxDialogTemplate {
     int16_t width, height;  // dialog units
     const avxDialogControl* controls;
     int32_t controlCount;
+    // The plug-in's own dialog resource of this layout, where the platform
+    // keeps dialogs as resources (Windows); 0 for none. Hosts without them
+    // lay the dialog out from the fields above.
+    int32_t resource = 0;
 };
 
 // Messages to the dialog procedure.

@@ -19,9 +19,10 @@ const avxDialogControl kControls[] = {
     {avxIdOK, avxControlDefaultButton, "OK", 148, 42, 50, 14, 0},
 };
 
+// The Windows library carries this dialog as its resource 101.
 const avxDialogTemplate kReferenceDialog = {
     "Steadon", "MS Sans Serif", 8, 205, 63,
-    kControls, static_cast<int32_t>(sizeof kControls / sizeof kControls[0]),
+    kControls, static_cast<int32_t>(sizeof kControls / sizeof kControls[0]), 101,
 };
 
 // lparam of the first message is the clipping text.

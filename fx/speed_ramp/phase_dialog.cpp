@@ -27,9 +27,10 @@ const avxDialogControl kControls[] = {
     {avxIdOK, avxControlDefaultButton, "OK", 105, 148, 39, 14, 0},
 };
 
+// The Windows library carries this dialog as its resource 101.
 const avxDialogTemplate kPhaseDialog = {
     "Tempix: 3:2 Phase", "MS Sans Serif", 8, 151, 169,
-    kControls, static_cast<int32_t>(sizeof kControls / sizeof kControls[0]),
+    kControls, static_cast<int32_t>(sizeof kControls / sizeof kControls[0]), 101,
 };
 
 const char* const kInputItems[] = {"Unknown - using Interlaced", "X", "D", "B", "C", "A", nullptr};

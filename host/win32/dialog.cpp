@@ -1,8 +1,10 @@
 // The dialog layer over the Windows dialog manager, linked into each plug-in
-// that opens dialogs. The effect's template (controls in dialog units) is laid
-// out as a Windows dialog template and run modally with the plug-in as its
-// module; the Windows messages are handed to the effect's procedure in the
-// layer's own terms, and list messages go to combo boxes.
+// that opens dialogs. A template that names a resource is shown from the
+// plug-in's own resources (written from the same template when the plug-in is
+// built); any other is laid out here as a Windows dialog template in memory.
+// Either runs modally with the plug-in as its module; the Windows messages are
+// handed to the effect's procedure in the layer's own terms, and list messages
+// go to combo boxes.
 #include <windows.h>
 
 #include <cstring>
@@ -142,9 +144,17 @@ intptr_t avxDialogRunModal(void* parent, const avxDialogTemplate* dialog, avxDia
     if (dialog == nullptr || procedure == nullptr || dialog->controlCount < 0 ||
         (dialog->controlCount > 0 && dialog->controls == nullptr))
         return -1;
-    const std::vector<DWORD> memory = BuildTemplate(*dialog);
     Running running = {procedure, param};
-    return DialogBoxIndirectParamA(ThisModule(), reinterpret_cast<LPCDLGTEMPLATEA>(memory.data()),
+    HINSTANCE module = ThisModule();
+    if (dialog->resource > 0 && dialog->resource <= 0xffff) {
+        LPCSTR name = MAKEINTRESOURCEA(dialog->resource);
+        if (FindResourceA(module, name, RT_DIALOG) != nullptr)
+            return DialogBoxParamA(module, name, static_cast<HWND>(parent), DialogProcedure,
+                                   reinterpret_cast<LPARAM>(&running));
+    }
+    // No resource (or a library built without it): the same dialog from the template.
+    const std::vector<DWORD> memory = BuildTemplate(*dialog);
+    return DialogBoxIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(memory.data()),
                                    static_cast<HWND>(parent), DialogProcedure,
                                    reinterpret_cast<LPARAM>(&running));
 }
