@@ -7,24 +7,9 @@
 #include <string>
 
 #include "chromalt_test_support.h"
+#include "values.h"
 
 namespace {
-
-using avxhost::Value;
-
-Value ValueFor(const avxhost::ParamInfo& p, const nlohmann::json& v) {
-    if (p.kind == avxKindList && v.is_string()) {
-        for (size_t i = 0; i < p.items.size(); i++)
-            if (p.items[i] == v.get<std::string>()) return Value::List(static_cast<int>(i));
-        ADD_FAILURE() << p.key << " has no entry \"" << v.get<std::string>() << "\"";
-        return Value::List(0);
-    }
-    if (p.kind == avxKindList) return Value::List(v.get<int>());
-    if (p.kind == avxKindBoolean || p.kind == avxKindGroupEnable) return Value::Flag(v.get<bool>());
-    if (p.kind == avxKindColorRGB) return Value::Colour(v[0], v[1], v[2]);
-    if (p.kind == avxKindRect2D) return Value::Rect(v[0], v[1], v[2], v[3]);
-    return Value::Number(v.get<double>());
-}
 
 bool Keyed(const avxhost::ParamInfo& p, const nlohmann::json& v) {
     if (!v.is_array()) return false;
@@ -52,9 +37,9 @@ void LoadAndRender(const std::string& file) {
         if (Keyed(p, entry.value())) {
             ASSERT_EQ(entry.value().size(), keys.size()) << entry.key();
             for (size_t k = 0; k < keys.size(); k++)
-                fx->SetValueAt(entry.key(), static_cast<int>(k), ValueFor(p, entry.value()[k]));
+                fx->SetValueAt(entry.key(), static_cast<int>(k), avxhost::ValueFromJson(p, entry.value()[k], entry.key()));
         } else {
-            fx->SetValue(entry.key(), ValueFor(p, entry.value()));
+            fx->SetValue(entry.key(), avxhost::ValueFromJson(p, entry.value(), entry.key()));
         }
     }
     for (int frame : {0, 3, 5}) {

@@ -10,28 +10,14 @@
 
 #include "cli_run.h"
 #include "flicker_test_support.h"
+#include "values.h"
 
 namespace {
-
-using avxhost::Value;
 
 nlohmann::json Load(const std::string& path) {
     std::ifstream in(path);
     EXPECT_TRUE(in) << path;
     return nlohmann::json::parse(in);
-}
-
-Value ValueFor(const avxhost::ParamInfo& p, const nlohmann::json& v) {
-    if (p.kind == avxKindList && v.is_string()) {
-        for (size_t i = 0; i < p.items.size(); i++)
-            if (p.items[i] == v.get<std::string>()) return Value::List(static_cast<int>(i));
-        ADD_FAILURE() << p.key << " has no entry \"" << v.get<std::string>() << "\"";
-        return Value::List(0);
-    }
-    if (p.kind == avxKindList) return Value::List(v.get<int>());
-    if (p.kind == avxKindBoolean || p.kind == avxKindGroupEnable) return Value::Flag(v.get<bool>());
-    if (p.kind == avxKindRect2D) return Value::Rect(v[0], v[1], v[2], v[3]);
-    return Value::Number(v.get<double>());
 }
 
 void CheckProject(const std::string& file, const char* name) {
@@ -41,7 +27,7 @@ void CheckProject(const std::string& file, const char* name) {
     EXPECT_EQ(fx.Identity().name, name);
     for (const auto& input : project["inputs"].items()) EXPECT_NO_THROW(fx.InputIndex(input.key()));
     for (const auto& entry : project["parameters"].items())
-        EXPECT_NO_THROW(fx.SetValue(entry.key(), ValueFor(fx.Parameter(entry.key()), entry.value()))) << entry.key();
+        EXPECT_NO_THROW(fx.SetValue(entry.key(), avxhost::ValueFromJson(fx.Parameter(entry.key()), entry.value(), entry.key()))) << entry.key();
 }
 
 TEST(FlickerSamples, ProjectsNameWhatTheEffectsHave) {

@@ -7,23 +7,11 @@
 #include <string>
 
 #include "specklo_test_support.h"
+#include "values.h"
 
 namespace {
 
 using namespace specklo_test;
-
-Value ValueFor(const avxhost::ParamInfo& p, const nlohmann::json& v) {
-    if (p.kind == avxKindList && v.is_string()) {
-        for (size_t i = 0; i < p.items.size(); i++)
-            if (p.items[i] == v.get<std::string>()) return Value::List(static_cast<int>(i));
-        ADD_FAILURE() << p.key << " has no entry \"" << v.get<std::string>() << "\"";
-        return Value::List(0);
-    }
-    if (p.kind == avxKindList) return Value::List(v.get<int>());
-    if (p.kind == avxKindBoolean || p.kind == avxKindGroupEnable) return Value::Flag(v.get<bool>());
-    if (p.kind == avxKindRect2D) return Value::Rect(v[0], v[1], v[2], v[3]);
-    return Value::Number(v.get<double>());
-}
 
 TEST(SpeckloSamples, DirtProjectKeysTheDirtyFrames) {
     std::ifstream in(std::string(SPECKLO_SAMPLES_DIR) + "/specklo_dirt.json");
@@ -56,7 +44,7 @@ TEST(SpeckloSamples, DirtProjectKeysTheDirtyFrames) {
         const avxhost::ParamInfo& p = fx->Parameter(entry.key());
         ASSERT_EQ(entry.value().size(), keys.size()) << entry.key();
         for (size_t k = 0; k < keys.size(); k++)
-            fx->SetValueAt(entry.key(), static_cast<int>(k), ValueFor(p, entry.value()[k]));
+            fx->SetValueAt(entry.key(), static_cast<int>(k), avxhost::ValueFromJson(p, entry.value()[k], entry.key()));
     }
     avxhost::Picture out;
     for (int n = 0; n < frames; n++) {

@@ -7,24 +7,9 @@
 #include <string>
 
 #include "tempix_test_support.h"
+#include "values.h"
 
 namespace {
-
-using avxhost::Value;
-
-// A project value as the effect's parameter of that key takes it.
-Value ValueFor(const avxhost::ParamInfo& p, const nlohmann::json& v) {
-    if (p.kind == avxKindList && v.is_string()) {
-        for (size_t i = 0; i < p.items.size(); i++)
-            if (p.items[i] == v.get<std::string>()) return Value::List(static_cast<int>(i));
-        ADD_FAILURE() << p.key << " has no entry \"" << v.get<std::string>() << "\"";
-        return Value::List(0);
-    }
-    if (p.kind == avxKindList) return Value::List(v.get<int>());
-    if (p.kind == avxKindBoolean) return Value::Flag(v.get<bool>());
-    if (p.kind == avxKindString) return Value::String(v.get<std::string>());
-    return Value::Number(v.get<double>());
-}
 
 void LoadAndRender(const std::string& file, int expectedInputPhase) {
     std::ifstream in(std::string(TEMPIX_SAMPLES_DIR) + "/" + file);
@@ -46,9 +31,9 @@ void LoadAndRender(const std::string& file, int expectedInputPhase) {
         if (entry.value().is_array()) {
             ASSERT_EQ(entry.value().size(), keys.size()) << entry.key();
             for (size_t k = 0; k < keys.size(); k++)
-                fx->SetValueAt(entry.key(), static_cast<int>(k), ValueFor(p, entry.value()[k]));
+                fx->SetValueAt(entry.key(), static_cast<int>(k), avxhost::ValueFromJson(p, entry.value()[k], entry.key()));
         } else {
-            fx->SetValue(entry.key(), ValueFor(p, entry.value()));
+            fx->SetValue(entry.key(), avxhost::ValueFromJson(p, entry.value(), entry.key()));
         }
     }
     std::string data = project["instance_data"];

@@ -9,22 +9,9 @@
 #include <string>
 
 #include "gratix_test_support.h"
+#include "values.h"
 
 namespace {
-
-using avxhost::Value;
-
-Value ValueFor(const avxhost::ParamInfo& p, const nlohmann::json& v) {
-    if (p.kind == avxKindList && v.is_string()) {
-        for (size_t i = 0; i < p.items.size(); i++)
-            if (p.items[i] == v.get<std::string>()) return Value::List(static_cast<int>(i));
-        ADD_FAILURE() << p.key << " has no entry \"" << v.get<std::string>() << "\"";
-        return Value::List(0);
-    }
-    if (p.kind == avxKindList) return Value::List(v.get<int>());
-    if (p.kind == avxKindBoolean || p.kind == avxKindGroupEnable) return Value::Flag(v.get<bool>());
-    return Value::Number(v.get<double>());
-}
 
 TEST(GratixSamples, ProjectsLoadAndRender) {
     int projects = 0;
@@ -45,7 +32,7 @@ TEST(GratixSamples, ProjectsLoadAndRender) {
         t.fieldMode = project["video"]["field_mode"];
         fx->SetTimeline(t);
         for (const auto& entry : project["parameters"].items())
-            fx->SetValue(entry.key(), ValueFor(fx->Parameter(entry.key()), entry.value()));
+            fx->SetValue(entry.key(), avxhost::ValueFromJson(fx->Parameter(entry.key()), entry.value(), entry.key()));
         avxhost::Picture out;
         EXPECT_NO_THROW(fx->Render(1, out)) << name;
     }
