@@ -44,44 +44,20 @@ std::string WrongKind(const std::vector<char>& b) {
     return "";
 }
 
-// The DLLs a 32-bit PE file imports, from its import directory.
-std::vector<std::string> ImportedLibraries(const std::vector<char>& b) {
-    std::vector<std::string> names;
-    const uint32_t pe = Dword(b, 0x3c);
-    const size_t optional = pe + 24;
-    const uint16_t sections = Word(b, pe + 6);
-    const uint16_t optionalSize = Word(b, pe + 20);
-    if (optionalSize < 112 || optional + optionalSize > b.size()) return names;
-    const uint32_t importRva = Dword(b, optional + 104);  // data directory 1 of a PE32 header
-    const size_t table = optional + optionalSize;
-    auto offsetOf = [&](uint32_t rva) -> size_t {
-        for (uint16_t s = 0; s < sections; s++) {
-            const size_t h = table + s * 40u;
-            if (h + 40 > b.size()) break;
-            const uint32_t va = Dword(b, h + 12), size = Dword(b, h + 16), raw = Dword(b, h + 20);
-            if (rva >= va && rva < va + size) return raw + (rva - va);
-        }
-        return 0;
-    };
-    for (size_t d = offsetOf(importRva); d != 0 && d + 20 <= b.size(); d += 20) {
-        const uint32_t nameRva = Dword(b, d + 12);
-        if (nameRva == 0) break;
-        size_t at = offsetOf(nameRva);
-        std::string name;
-        while (at != 0 && at < b.size() && b[at] != 0) name += b[at++];
-        names.push_back(name);
-    }
-    return names;
-}
+// One DLL a 32-bit PE file imports, with the functions it takes from it by name.
+struct Import {
+    std::string library;
+    std::vector<std::string> functions;
+};
 
-// The functions a 32-bit PE file imports by name, with the DLL of each.
-std::vector<std::pair<std::string, std::string>> ImportedFunctions(const std::vector<char>& b) {
-    std::vector<std::pair<std::string, std::string>> functions;
+// The file's import directory, read defensively: a damaged table ends the walk.
+std::vector<Import> Imports(const std::vector<char>& b) {
+    std::vector<Import> imports;
     const uint32_t pe = Dword(b, 0x3c);
     const size_t optional = pe + 24;
     const uint16_t sections = Word(b, pe + 6);
     const uint16_t optionalSize = Word(b, pe + 20);
-    if (optionalSize < 112 || optional + optionalSize > b.size()) return functions;
+    if (optionalSize < 112 || optional + optionalSize > b.size()) return imports;
     const size_t table = optional + optionalSize;
     auto offsetOf = [&](uint32_t rva) -> size_t {
         for (uint16_t s = 0; s < sections; s++) {
@@ -97,18 +73,20 @@ std::vector<std::pair<std::string, std::string>> ImportedFunctions(const std::ve
         while (at != 0 && at < b.size() && b[at] != 0) s += b[at++];
         return s;
     };
+    // Data directory 1 of a PE32 header; one 20-byte descriptor a DLL.
     for (size_t d = offsetOf(Dword(b, optional + 104)); d != 0 && d + 20 <= b.size(); d += 20) {
-        const uint32_t lookup = Dword(b, d) != 0 ? Dword(b, d) : Dword(b, d + 16);
         if (Dword(b, d + 12) == 0) break;
-        const std::string library = text(offsetOf(Dword(b, d + 12)));
+        Import import{text(offsetOf(Dword(b, d + 12))), {}};
+        const uint32_t lookup = Dword(b, d) != 0 ? Dword(b, d) : Dword(b, d + 16);
         for (size_t t = offsetOf(lookup); t != 0 && t + 4 <= b.size(); t += 4) {
             const uint32_t entry = Dword(b, t);
             if (entry == 0) break;
             if (entry & 0x80000000u) continue;  // by ordinal
-            functions.push_back({library, text(offsetOf(entry) + 2)});
+            import.functions.push_back(text(offsetOf(entry) + 2));
         }
+        imports.push_back(std::move(import));
     }
-    return functions;
+    return imports;
 }
 
 std::string SystemMessage(DWORD code) {
@@ -152,21 +130,24 @@ void* OpenLibrary(const std::string& path, std::string& why) {
     if (module != nullptr) {
         // Some loaders (Wine's) stand in for a missing function rather than
         // refuse the library; the plug-in would fail at its first call.
-        for (const auto& [library, function] : ImportedFunctions(bytes)) {
-            HMODULE from = GetModuleHandleA(library.c_str());
-            if (from != nullptr && GetProcAddress(from, function.c_str()) == nullptr) {
-                FreeLibrary(module);
-                why = "a function it imports is missing from the DLLs it needs (" + library + " has no " +
-                      function + "; an older version?)";
-                return nullptr;
-            }
+        for (const Import& import : Imports(bytes)) {
+            HMODULE from = GetModuleHandleA(import.library.c_str());
+            if (from == nullptr) continue;
+            for (const std::string& function : import.functions)
+                if (GetProcAddress(from, function.c_str()) == nullptr) {
+                    FreeLibrary(module);
+                    why = "a function it imports is missing from the DLLs it needs (" + import.library +
+                          " has no " + function + "; an older version?)";
+                    return nullptr;
+                }
         }
         return module;
     }
 
     if (error == ERROR_MOD_NOT_FOUND) {
         // Name the DLL that is missing, as the loader does not.
-        for (const std::string& name : ImportedLibraries(bytes)) {
+        for (const Import& import : Imports(bytes)) {
+            const std::string& name = import.library;
             SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
             std::string beside = Folder(native) + name;
             HMODULE found = LoadLibraryExA(beside.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
