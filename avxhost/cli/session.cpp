@@ -1,6 +1,8 @@
 #include "session.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "host_description.h"
 #include "plugin_path.h"
@@ -86,6 +88,10 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
     // What the project says of the material beats what the source says.
     const std::optional<int> videoType = o.videoType ? o.videoType : p.videoType;
     const std::optional<int> dominance = o.dominance ? o.dominance : p.dominance;
+    // Inputs that name the same media share one clip, so it is decoded once
+    // (a patch taken from the same footage, say). Every input asks for the
+    // same field order and, after the first, the first one's size.
+    std::vector<std::pair<std::string, std::shared_ptr<Clip>>> opened;
     for (const auto& [index, media] : assigned) {
         OpenOptions options;
         if (videoType) options.fieldOrder = *videoType == avxVideoProgressive ? -1 : dominance.value_or(avxFieldOdd);
@@ -93,7 +99,14 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
             options.width = main->Width();
             options.height = main->Height();
         }
-        auto clip = OpenClip(media, options);
+        std::shared_ptr<Clip> clip;
+        for (const auto& [name, c] : opened)
+            if (name == media && (!main || (c->Width() == options.width && c->Height() == options.height)))
+                clip = c;
+        if (!clip) {
+            clip = OpenClip(media, options);
+            opened.emplace_back(media, clip);
+        }
         if (!main) main = clip;
         e.AttachClip(index, clip);
     }

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "convert.h"
@@ -85,6 +89,9 @@ struct MediaWriter::State {
     std::vector<AVFrame*> frames;
     AVPacket* packet = nullptr;
     std::unique_ptr<PictureToFrame> convert;
+    // Shared with the pictures lent to the encoder, which may let go of them
+    // after the writer is gone.
+    std::shared_ptr<Returned> returned = std::make_shared<Returned>();
     int written = 0;
     bool finished = false;
 
@@ -92,6 +99,8 @@ struct MediaWriter::State {
     [[noreturn]] void Fail(const std::string& what, int err) const {
         throw Error("cannot write " + target + ": " + what + (err < 0 ? libav::ErrorText(err) : ""));
     }
+    void Check(const Picture& picture) const;
+    void Send(AVFrame* frame);
     void WritePackets();
     AVFrame* FreeFrame();
 };
@@ -280,30 +289,110 @@ int MediaWriter::FramesWritten() const { return mState->written; }
 
 std::string MediaWriter::CodecName() const { return mState->encoder->codec->name; }
 
+void MediaWriter::State::Check(const Picture& picture) const {
+    if (finished)
+        throw Error("cannot write " + target + ": it is already finished");
+    if (picture.width != options.width || picture.height != options.height)
+        Fail("a frame of " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                 " does not fit an output of " + std::to_string(options.width) + "x" +
+                 std::to_string(options.height),
+             0);
+    if (pictures && !numbered && written == 1)
+        Fail("a single picture file holds one frame; for a sequence use a numbered name such as "
+             "frames/%04d.png",
+             0);
+}
+
+void MediaWriter::State::Send(AVFrame* frame) {
+    frame->pts = written;
+    frame->interlaced_frame = options.fieldOrder >= 0 ? 1 : 0;
+    frame->top_field_first = options.fieldOrder == 0 ? 1 : 0;
+    int err = avcodec_send_frame(encoder, frame);
+    if (err < 0)
+        Fail("encoding failed: ", err);
+    ++written;
+    WritePackets();
+}
+
 void MediaWriter::Write(const Picture& picture) {
     State& s = *mState;
-    if (s.finished)
-        throw Error("cannot write " + s.target + ": it is already finished");
-    if (picture.width != s.options.width || picture.height != s.options.height)
-        s.Fail("a frame of " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
-                   " does not fit an output of " + std::to_string(s.options.width) + "x" +
-                   std::to_string(s.options.height),
-               0);
-    if (s.pictures && !s.numbered && s.written == 1)
-        s.Fail("a single picture file holds one frame; for a sequence use a numbered name such as "
-               "frames/%04d.png",
-               0);
-
+    s.Check(picture);
     AVFrame* frame = s.FreeFrame();
     s.convert->Convert(picture, *frame);
-    frame->pts = s.written;
-    frame->interlaced_frame = s.options.fieldOrder >= 0 ? 1 : 0;
-    frame->top_field_first = s.options.fieldOrder == 0 ? 1 : 0;
-    int err = avcodec_send_frame(s.encoder, frame);
-    if (err < 0)
-        s.Fail("encoding failed: ", err);
-    ++s.written;
-    s.WritePackets();
+    s.Send(frame);
+}
+
+// Pictures the encoder has let go of, for the writer's caller to render into again.
+struct MediaWriter::Returned {
+    std::mutex lock;
+    std::vector<Picture> pictures;
+};
+
+namespace {
+
+// A picture lent to the encoder; it goes home when the encoder lets go,
+// on whichever thread that happens.
+struct Loan {
+    Picture picture;
+    std::shared_ptr<MediaWriter::Returned> home;
+};
+
+void ReturnLoan(void* opaque, uint8_t*) {
+    std::unique_ptr<Loan> loan(static_cast<Loan*>(opaque));
+    std::lock_guard<std::mutex> hold(loan->home->lock);
+    loan->home->pictures.push_back(std::move(loan->picture));
+}
+
+// Encoders read rows with vector loads; lend only rows that keep them aligned.
+constexpr uintptr_t kLendAlignment = 16;
+
+}  // namespace
+
+void MediaWriter::Hand(Picture& picture) {
+    State& s = *mState;
+    const bool asIs = s.encoder->pix_fmt == AV_PIX_FMT_BGRA && picture.RowBytes() % kLendAlignment == 0 &&
+                      reinterpret_cast<uintptr_t>(picture.pixels.data()) % kLendAlignment == 0;
+    if (!asIs) {
+        Write(picture);
+        return;
+    }
+    s.Check(picture);
+    AVFrame* frame = av_frame_alloc();
+    Loan* loan = frame ? new (std::nothrow) Loan : nullptr;
+    if (loan)
+        frame->buf[0] = av_buffer_create(picture.pixels.data(), picture.pixels.size(), ReturnLoan, loan, 0);
+    if (!frame || !loan || !frame->buf[0]) {
+        delete loan;
+        av_frame_free(&frame);
+        throw Error("out of memory writing " + s.target);
+    }
+    frame->data[0] = picture.pixels.data();
+    frame->linesize[0] = static_cast<int>(picture.RowBytes());
+    frame->width = picture.width;
+    frame->height = picture.height;
+    frame->format = AV_PIX_FMT_BGRA;
+    loan->home = s.returned;
+    loan->picture = std::move(picture);  // the pixels stay where the frame points
+    picture = Picture();
+    std::exception_ptr failure;
+    try {
+        s.Send(frame);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    av_frame_free(&frame);  // the encoder holds its own reference for as long as it needs one
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Picture MediaWriter::TakeReturned() {
+    std::lock_guard<std::mutex> hold(mState->returned->lock);
+    std::vector<Picture>& pictures = mState->returned->pictures;
+    if (pictures.empty())
+        return Picture();
+    Picture picture = std::move(pictures.back());
+    pictures.pop_back();
+    return picture;
 }
 
 void MediaWriter::Finish() {

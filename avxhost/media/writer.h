@@ -34,6 +34,12 @@ public:
 
     // Frames in order, each of the size given at Open.
     void Write(const Picture& frame);
+    // The same, without a copy where the encoder takes the pixels as they
+    // are: then frame is lent to the encoder and left empty, and
+    // TakeReturned gives it back once the encoder has let go of it.
+    void Hand(Picture& frame);
+    // A lent picture the encoder is done with; an empty one when there is none.
+    Picture TakeReturned();
     // Flushes the encoder, closes the file and only then gives it its name.
     void Finish();
 
@@ -42,6 +48,7 @@ public:
     std::string CodecName() const;
 
     struct State;
+    struct Returned;
 
 private:
     explicit MediaWriter(std::unique_ptr<State> state);

@@ -27,13 +27,15 @@ void WriterThread::Work() {
         lock.unlock();
         std::exception_ptr failure;
         try {
-            mWriter->Write(frame);
+            mWriter->Hand(frame);
         } catch (...) {
             failure = std::current_exception();
         }
         lock.lock();
         mEncoding = false;
-        mSpare.push_back(std::move(frame));
+        if (frame.width > 0) mSpare.push_back(std::move(frame));
+        for (Picture back = mWriter->TakeReturned(); back.width > 0; back = mWriter->TakeReturned())
+            mSpare.push_back(std::move(back));
         if (failure) {
             // Later frames cannot follow a lost one: drop them and stop.
             mFailure = failure;

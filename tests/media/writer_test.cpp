@@ -106,6 +106,47 @@ TEST(WriterRoundTrip, OtherTargetsGetTheirFormatsDefaultCodecAndEveryFrame) {
     }
 }
 
+// Handing a frame over lends its pixels to encoders that take BGRA as it is,
+// and the picture comes back once the encoder lets go: ffv1 holds one frame
+// at a time; ffvhuff's frame threads hold a few. Rows 37 pixels wide cannot
+// be lent, so that frame is copied and stays with the caller. Each way, the
+// file holds exactly the frames handed over.
+TEST(WriterRoundTrip, HandedFramesAreWrittenExactlyWhetherLentOrCopied) {
+    std::string folder = TestFolder();
+    struct {
+        std::string codec;
+        int width;
+        bool lent;
+        int mostOut;  // pictures the encoder may hold at once
+    } cases[] = {{"ffv1", 64, true, 2}, {"ffvhuff", 64, true, 8}, {"ffv1", 37, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codec + " " + std::to_string(c.width));
+        const std::string target = folder + "/" + c.codec + std::to_string(c.width) + ".nut";
+        WriterOptions options;
+        options.width = c.width;
+        options.height = 24;
+        options.codec = c.codec;
+        std::vector<Picture> written;
+        auto writer = MediaWriter::Open(target, options);
+        int out = 0;
+        for (int n = 0; n < 12; ++n) {
+            written.push_back(Ramp(options.width, options.height, n));
+            Picture handed = written.back();
+            writer->Hand(handed);
+            EXPECT_EQ(handed.width, c.lent ? 0 : c.width);
+            if (c.lent) ++out;
+            for (Picture back = writer->TakeReturned(); back.width > 0; back = writer->TakeReturned()) {
+                EXPECT_EQ(back.width, c.width);
+                --out;
+            }
+            EXPECT_LE(out, c.mostOut);
+        }
+        writer->Finish();
+        writer.reset();
+        ExpectSame(FfmpegFrames(target, options.width, options.height), written);
+    }
+}
+
 TEST(WriterFields, InterlacedOutputCarriesItsFieldOrder) {
     std::string folder = TestFolder();
     struct {
