@@ -33,7 +33,7 @@ timed() {
 frames_md5() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt bgra - | md5sum | cut -c1-12; }
 
 printf '%-34s %-44s %8s %8s %7s %6s %s\n' "render" "FFmpeg doing the nearest job" "avxhost" "FFmpeg" "ratio" "memory" "same as serial"
-# row NAME CLIP "FFMPEG FILTERS" AVXHOST-ARGS...
+# row NAME CLIP "FFMPEG FILTERS" AVXHOST-ARGS... (label=TEXT before it names a long filter graph)
 row() {
   local name=$1 clip=$2 filters=$3; shift 3
   rm -f "$work/avx.times" "$work/ff.times"
@@ -46,7 +46,7 @@ row() {
   avx=$(cut -d' ' -f1 "$work/avx.times" | median); ff=$(cut -d' ' -f1 "$work/ff.times" | median)
   avxmem=$(cut -d' ' -f2 "$work/avx.times" | median); ffmem=$(cut -d' ' -f2 "$work/ff.times" | median)
   same=$([ "$(frames_md5 "$work/avx.mkv")" = "$(frames_md5 "$work/serial.mkv")" ] && echo yes || echo NO)
-  printf '%-34s %-44s %7.2fs %7.2fs %7.3f %6.2f %s\n' "$name" "$filters" "$avx" "$ff" \
+  printf '%-34s %-44s %7.2fs %7.2fs %7.3f %6.2f %s\n' "$name" "${label:-$filters}" "$avx" "$ff" \
     "$(echo "$avx / $ff" | bc -l)" "$(echo "$avxmem / $ffmem" | bc -l)" "$same"
 }
 
@@ -57,8 +57,12 @@ row "Tempix Adaptive to progressive" interlaced "bwdif=mode=send_frame,format=bg
 [ -f "$BUILD/plugins/Chromalt.avx" ] && row "Chromalt grade and legalise" interlaced \
   "colorbalance=rs=0.1:bs=-0.1,format=bgra" \
   Chromalt -i "$work/interlaced.mp4" --set rgbGainEnable=true --set gainR=112 --set gainB=88 --set legalizeEnable=true
-[ -f "$BUILD/plugins/Gratix.avx" ] && row "Gratix default displays" interlaced "waveform,format=bgra" \
-  Gratix -i "$work/interlaced.mp4"
+# Gratix's default is four quarters: Y waveform, YC waveform, the picture and
+# the vectorscope. FFmpeg draws the same four and stacks them.
+quad='split=4[a][b][c][d];[a]waveform=c=1,scale=960:540[y];[b]waveform=c=7:d=overlay,scale=960:540[yc];'
+quad+='[c]scale=960:540[p];[d]vectorscope,scale=960:540[v];[y][yc][p][v]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0'
+[ -f "$BUILD/plugins/Gratix.avx" ] && label="waveform+vectorscope, xstack" row "Gratix default displays" \
+  interlaced "$quad,format=bgra" Gratix -i "$work/interlaced.mp4"
 [ -f "$BUILD/plugins/Specklo.avx" ] && row "Specklo patch from the field before" interlaced \
   "delogo=x=860:y=465:w=200:h=150,format=bgra" \
   Specklo -i "input1=$work/interlaced.mp4" -i "input2=$work/interlaced.mp4" --set bypass=false \
