@@ -186,7 +186,8 @@ void FrameToPicture::Scale(int slot, const AVFrame& frame, Picture& picture, int
         key.range = src->color_range == AVCOL_RANGE_JPEG || IsFullRangeFormat(src->format) ? 1 : 0;
         key.dstWidth = dst->width;
         key.dstHeight = dst->height;
-        ScaleFrame(ScalerFor(slot, key), *dst, *src);
+        if (!ScaleYuv420(slot, *src, *dst, key))
+            ScaleFrame(ScalerFor(slot, key), *dst, *src);
     } catch (...) {
         av_frame_free(&src);
         av_frame_free(&dst);
@@ -194,6 +195,30 @@ void FrameToPicture::Scale(int slot, const AVFrame& frame, Picture& picture, int
     }
     av_frame_free(&src);
     av_frame_free(&dst);
+}
+
+// libswscale's own bytes for 8-bit 4:2:0 at the same size, without its
+// plain C full-chroma path, which our flags would take.
+bool FrameToPicture::ScaleYuv420(int slot, const AVFrame& src, AVFrame& dst, const Key& key) {
+    if (!mFastYuv || (key.srcFormat != AV_PIX_FMT_YUV420P && key.srcFormat != AV_PIX_FMT_YUVJ420P) ||
+        key.srcWidth != key.dstWidth || key.srcHeight != key.dstHeight)
+        return false;
+    if (!(mYuvKey[slot] == key)) {
+        mYuvKey[slot] = key;
+        mYuvReady[slot] = mYuv[slot].Prepare(key.srcWidth, key.srcHeight,
+                                             sws_getCoefficients(SwsMatrix(key.colorspace)), key.range == 1);
+    }
+    if (!mYuvReady[slot])
+        return false;
+    YuvView view;
+    for (int i = 0; i < 3; ++i) {
+        view.plane[i] = src.data[i];
+        view.stride[i] = src.linesize[i];
+    }
+    view.width = src.width;
+    view.height = src.height;
+    mYuv[slot].Convert(view, dst.data[0], dst.linesize[0]);
+    return true;
 }
 
 void FrameToPicture::Convert(const AVFrame& frame, Picture& picture, bool interlaced) {

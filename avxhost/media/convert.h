@@ -1,11 +1,13 @@
 // Between FFmpeg's frames and the host's blue, green, red, alpha pictures.
 // libswscale does the work (threaded, exact rounding); where the formats
-// already agree it is a plain copy of rows.
+// already agree it is a plain copy of rows, and 8-bit 4:2:0 at the same
+// size takes a faster path that gives libswscale's bytes (yuv_to_bgra.h).
 #pragma once
 
 #include <cstddef>
 
 #include "picture.h"
+#include "yuv_to_bgra.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -30,6 +32,10 @@ public:
     // that the two moments in a frame never blend. Throws Error.
     void Convert(const AVFrame& frame, Picture& picture, bool interlaced);
 
+    // With it off, 8-bit 4:2:0 goes through libswscale like everything
+    // else; the exact fast path is checked and timed against that.
+    void SetFastYuv(bool on) { mFastYuv = on; }
+
 private:
     struct Key {
         int srcWidth = 0, srcHeight = 0, srcFormat = -1, colorspace = -1, range = -1;
@@ -43,9 +49,15 @@ private:
     // Scaler `slot` (0: whole frames or the top field, 1: the bottom field) for key.
     SwsContext* ScalerFor(int slot, const Key& key);
     void Scale(int slot, const AVFrame& frame, Picture& picture, int field);
+    // The fast path for key, when it applies; false leaves the work to libswscale.
+    bool ScaleYuv420(int slot, const AVFrame& src, AVFrame& dst, const Key& key);
 
     SwsContext* mSws[2] = {nullptr, nullptr};
     Key mKey[2];
+    YuvToBgra mYuv[2];
+    Key mYuvKey[2];
+    bool mYuvReady[2] = {false, false};
+    bool mFastYuv = true;
 };
 
 // Pictures into frames of the encoder's format (same size).
