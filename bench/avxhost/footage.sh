@@ -5,8 +5,9 @@
 # conversion back and encode. The clips are 4 s of 1920x1080 H.264 made from
 # testsrc2, interlaced (top field first) and progressive. Each row prints the
 # median wall time of RUNS runs for both, their ratio and the ratio of their
-# peak memory, and checks that the pipelined render writes the same frames as
-# a serial one (--serial). Called by ./run bench.
+# peak memory, checks that the pipelined render writes the same frames as a
+# serial one (--serial), and prints the frames' checksum, which must not move
+# from build to build. Called by ./run bench.
 set -euo pipefail
 BUILD=${1:?usage: footage.sh BUILD_DIR}
 RUNS=${RUNS:-3}
@@ -32,7 +33,8 @@ timed() {
 }
 frames_md5() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt bgra - | md5sum | cut -c1-12; }
 
-printf '%-34s %-44s %8s %8s %7s %6s %s\n' "render" "FFmpeg doing the nearest job" "avxhost" "FFmpeg" "ratio" "memory" "same as serial"
+printf '%-36s %-44s %8s %8s %7s %6s %-14s %s\n' "render" "FFmpeg doing the nearest job" "avxhost" "FFmpeg" "ratio" \
+  "memory" "same as serial" "frames md5"
 # row NAME CLIP "FFMPEG FILTERS" AVXHOST-ARGS... (label=TEXT before it names a long filter graph)
 row() {
   local name=$1 clip=$2 filters=$3; shift 3
@@ -45,9 +47,10 @@ row() {
   local avx ff avxmem ffmem same
   avx=$(cut -d' ' -f1 "$work/avx.times" | median); ff=$(cut -d' ' -f1 "$work/ff.times" | median)
   avxmem=$(cut -d' ' -f2 "$work/avx.times" | median); ffmem=$(cut -d' ' -f2 "$work/ff.times" | median)
-  same=$([ "$(frames_md5 "$work/avx.mkv")" = "$(frames_md5 "$work/serial.mkv")" ] && echo yes || echo NO)
-  printf '%-34s %-44s %7.2fs %7.2fs %7.3f %6.2f %s\n' "$name" "${label:-$filters}" "$avx" "$ff" \
-    "$(echo "$avx / $ff" | bc -l)" "$(echo "$avxmem / $ffmem" | bc -l)" "$same"
+  sum=$(frames_md5 "$work/avx.mkv")
+  same=$([ "$sum" = "$(frames_md5 "$work/serial.mkv")" ] && echo yes || echo NO)
+  printf '%-36s %-44s %7.2fs %7.2fs %7.3f %6.2f %-14s %s\n' "$name" "${label:-$filters}" "$avx" "$ff" \
+    "$(echo "$avx / $ff" | bc -l)" "$(echo "$avxmem / $ffmem" | bc -l)" "$same" "$sum"
 }
 
 row "copy effect, interlaced" interlaced "format=bgra" "$PROBE" -i "$work/interlaced.mp4"
@@ -63,10 +66,13 @@ quad='split=4[a][b][c][d];[a]waveform=c=1,scale=960:540[y];[b]waveform=c=7:d=ove
 quad+='[c]scale=960:540[p];[d]vectorscope,scale=960:540[v];[y][yc][p][v]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0'
 [ -f "$BUILD/plugins/Gratix.avx" ] && label="waveform+vectorscope, xstack" row "Gratix default displays" \
   interlaced "$quad,format=bgra" Gratix -i "$work/interlaced.mp4"
+# Specklo patches the frames that carry a key: a key on every one of the 100
+# frames, as delogo covers every frame.
+every_frame=$(seq 0 99 | awk '{ printf "%s%.12g", (NR > 1 ? "," : ""), $1 / 99 }')
 [ -f "$BUILD/plugins/Specklo.avx" ] && row "Specklo patch from the field before" interlaced \
   "delogo=x=860:y=465:w=200:h=150,format=bgra" \
-  Specklo -i "input1=$work/interlaced.mp4" -i "input2=$work/interlaced.mp4" --set bypass=false \
-  --set "target=[-0.05,-0.07,0.05,0.07]"
+  Specklo -i "input1=$work/interlaced.mp4" -i "input2=$work/interlaced.mp4" --keys "$every_frame" \
+  --set bypass=false --set "source=Field Cache" --set "target=[-0.05,-0.07,0.05,0.07]"
 if [ -f "$BUILD/plugins/Steadon.avx" ]; then
   printf '{"effect": "Steadon", "model": 1, "inputs": {"input": "%s"}, "instance_data": "%s"}\n' \
     "$work/interlaced.mp4" "$steadon_reference" > "$work/steadon.json"
