@@ -32,6 +32,11 @@ std::atomic<size_t> gFailAllocationOf{0};
 }  // namespace
 
 #if CHROMALT_OWN_NEW
+// GCC takes every operator new for the library's own and warns that ours is
+// freed with free(); it is our own, from malloc.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(size_t size) {
     if (size != 0 && size == gFailAllocationOf.load()) throw std::bad_alloc();
     if (void* p = std::malloc(size != 0 ? size : 1)) return p;
