@@ -90,7 +90,7 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
     const std::optional<int> dominance = o.dominance ? o.dominance : p.dominance;
     // Inputs that name the same media share one clip, so it is decoded once
     // (a patch taken from the same footage, say). Every input asks for the
-    // same field order and, after the first, the first one's size.
+    // same field order and the first one's size, which such a clip has.
     std::vector<std::pair<std::string, std::shared_ptr<Clip>>> opened;
     for (const auto& [index, media] : assigned) {
         OpenOptions options;
@@ -101,8 +101,7 @@ std::unique_ptr<Session> OpenSession(Project project, const Overrides& o) {
         }
         std::shared_ptr<Clip> clip;
         for (const auto& [name, c] : opened)
-            if (name == media && (!main || (c->Width() == options.width && c->Height() == options.height)))
-                clip = c;
+            if (name == media) clip = c;
         if (!clip) {
             clip = OpenClip(media, options);
             opened.emplace_back(media, clip);
