@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/make_picture.h"
 #include "chromalt.h"
 #include "chromalt_model.h"
 #include "effect.h"
@@ -28,16 +29,7 @@ inline Chromalt* InstanceOf(avxhost::Effect& effect) {
     return dynamic_cast<Chromalt*>(effect.Instance());
 }
 
-inline avxhost::Picture MakePicture(int w, int h, const std::function<Pixel(int, int)>& at) {
-    avxhost::Picture p(w, h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            Pixel v = at(x, y);
-            uint8_t* d = p.Pixel(x, y);
-            d[0] = v.b, d[1] = v.g, d[2] = v.r, d[3] = v.a;
-        }
-    return p;
-}
+using test_support::MakePicture;
 
 inline Pixel Rgb(int r, int g, int b, int a = 255) {
     return Pixel{static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r),

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/make_picture.h"
 #include "effect.h"
 #include "flicker_models.h"
 #include "quiverel.h"
@@ -33,19 +33,7 @@ inline Pixel Grey(int v, int a = 255) {
 }
 inline bool operator==(const Pixel& x, const Pixel& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 
-inline avxhost::Picture MakePicture(int w, int h, const std::function<Pixel(int, int)>& at) {
-    avxhost::Picture p(w, h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const Pixel v = at(x, y);
-            uint8_t* d = p.Pixel(x, y);
-            d[0] = v.b;
-            d[1] = v.g;
-            d[2] = v.r;
-            d[3] = v.a;
-        }
-    return p;
-}
+using test_support::MakePicture;
 
 inline Pixel At(const avxhost::Picture& p, int x, int y) {
     const uint8_t* s = p.Pixel(x, y);

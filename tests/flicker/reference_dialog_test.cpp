@@ -2,6 +2,7 @@
 // reports it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 

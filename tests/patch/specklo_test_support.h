@@ -13,6 +13,7 @@
 
 #include <ostream>
 
+#include "../support/make_picture.h"
 #include "effect.h"
 #include "specklo.h"
 #include "specklo_model.h"
@@ -42,19 +43,7 @@ inline Pixel At(const avxhost::Picture& p, int x, int y) {
     return Pixel{d[0], d[1], d[2], d[3]};
 }
 
-inline avxhost::Picture MakePicture(int w, int h, const std::function<Pixel(int, int)>& at) {
-    avxhost::Picture p(w, h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            Pixel v = at(x, y);
-            uint8_t* d = p.Pixel(x, y);
-            d[0] = v.b;
-            d[1] = v.g;
-            d[2] = v.r;
-            d[3] = v.a;
-        }
-    return p;
-}
+using test_support::MakePicture;
 
 // Frame n, row y, column x: blue 50 + 5 n, green 7 y, red 6 x (a 40 x 32
 // picture keeps every value below 256).

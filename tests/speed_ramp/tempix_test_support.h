@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/make_picture.h"
 #include "effect.h"
 #include "image_ref.h"
 #include "tempix.h"
@@ -30,19 +31,7 @@ struct Pixel {
     uint8_t b, g, r, a;
 };
 
-inline avxhost::Picture MakePicture(int w, int h, const std::function<Pixel(int, int)>& at) {
-    avxhost::Picture p(w, h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            Pixel v = at(x, y);
-            uint8_t* d = p.Pixel(x, y);
-            d[0] = v.b;
-            d[1] = v.g;
-            d[2] = v.r;
-            d[3] = v.a;
-        }
-    return p;
-}
+using test_support::MakePicture;
 
 // Frame n: blue = 10 n (which frame), green = the row (which line), red 50.
 inline std::shared_ptr<avxhost::MemoryClip> EncodedClip(int frames, int w = 16, int h = 12) {
